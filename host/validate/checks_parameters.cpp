@@ -1,0 +1,107 @@
+#include <cmath>
+#include <limits>
+
+#include "checks.h"
+#include "guarded_memory.h"
+#include "quoted_text.h"
+
+namespace {
+
+// Room hosts commonly leave for a parameter's name, label or display text: 8 characters
+// and the terminator. Longer texts work with generous hosts and are cut or overrun with
+// others, so they are a warning. The buffer the effect writes into here is larger (and
+// ends at a guard page), so only a text longer than any host would pass crashes.
+constexpr std::size_t kCommonTextRoom = 8;
+constexpr std::size_t kGuardedTextBytes = 256;
+
+struct TextKind {
+  std::int32_t opcode;
+  const char* name;
+};
+constexpr TextKind kTexts[] = {{effGetParamName, "name"}, {effGetParamLabel, "label"}, {effGetParamDisplay, "display text"}};
+
+// Reads one text; records an unterminated text as a failure and a long one as a warning.
+// Returns false on a failure.
+bool readText(TestedInstance& fx, const TextKind& kind, std::int32_t index, CheckOutcome& outcome,
+              const std::string& when) {
+  GuardedText buffer(kGuardedTextBytes);
+  fx.dispatch(kind.opcode, index, 0, buffer.data());
+  const std::string what = "parameter " + std::to_string(index) + " " + kind.name + when;
+  if (!buffer.terminated()) {
+    outcome.fail(what + " is not terminated within " + std::to_string(kGuardedTextBytes) + " bytes");
+    return false;
+  }
+  if (buffer.length() > kCommonTextRoom)
+    outcome.warn(what + " " + quotedText(buffer.text(), buffer.length()) + " has " + std::to_string(buffer.length()) +
+                 " characters, more than the " + std::to_string(kCommonTextRoom) + " hosts commonly leave room for");
+  return true;
+}
+
+}  // namespace
+
+CheckOutcome checkParameterTexts(const CheckContext& context) {
+  CheckOutcome outcome;
+  PluginUnderTest plugin;
+  if (!loadPlugin(context, plugin, outcome)) return outcome;
+  auto fx = openInstance(plugin, outcome);
+  if (!fx) return outcome;
+  for (std::int32_t p = 0; p < (*fx)->numParams; ++p)
+    for (const TextKind& kind : kTexts) readText(*fx, kind, p, outcome, "");
+  if ((*fx)->numParams == 0) outcome.note("the effect has no parameters");
+  return outcome;
+}
+
+CheckOutcome checkParameterSweep(const CheckContext& context) {
+  CheckOutcome outcome;
+  PluginUnderTest plugin;
+  if (!loadPlugin(context, plugin, outcome)) return outcome;
+  auto fx = startInstance(plugin, outcome, 44100.0f, 64);
+  if (!fx) return outcome;
+  SeededRandom random(context.seed);
+  const Signal noise = makeSignal(SignalKind::Noise, std::max(fx->inputs(), 1), 64, random);
+  AEffect* e = fx->get();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float outside[] = {-0.5f, -1000.0f, 1.5f, 1000.0f, nan};
+
+  for (std::int32_t p = 0; p < e->numParams; ++p) {
+    const float original = e->getParameter(e, p);
+    const std::string name = "parameter " + std::to_string(p);
+    bool nanWarned = false;
+    for (int step = 0; step <= 20; ++step) {
+      const float v = static_cast<float>(step) / 20.0f;
+      e->setParameter(e, p, v);
+      const float back = e->getParameter(e, p);
+      if (!std::isfinite(back)) {
+        outcome.fail(name + " set to " + std::to_string(v) + " reads back non-finite");
+        return outcome;
+      }
+      if (!readText(*fx, kTexts[2], p, outcome, " at " + std::to_string(v))) return outcome;
+      const Signal out = runBlocks(*fx, noise, {64});
+      if (firstNonFinite(out) >= 0) {
+        outcome.fail(name + " at " + std::to_string(v) + ": " + describeNonFinite(out));
+        return outcome;
+      }
+    }
+    for (float v : outside) {
+      e->setParameter(e, p, v);
+      const float back = e->getParameter(e, p);
+      const std::string value = std::isnan(v) ? "NaN" : std::to_string(v);
+      if (std::isnan(v) && std::isnan(back)) {
+        // Stored as given: harmless as long as the effect copes with it, which the
+        // processing below checks; still worth knowing about.
+        if (!nanWarned) outcome.warn(name + " set to NaN reads back NaN (stored unchecked)");
+        nanWarned = true;
+      } else if (!std::isfinite(back)) {
+        outcome.fail(name + " set to " + value + " reads back non-finite");
+      }
+      GuardedText display(kGuardedTextBytes);
+      fx->dispatch(effGetParamDisplay, p, 0, display.data());
+      if (!display.terminated()) outcome.fail(name + " display text at " + value + " is not terminated");
+      const Signal out = runBlocks(*fx, noise, {64});
+      if (firstNonFinite(out) >= 0) outcome.fail(name + " at " + value + ": " + describeNonFinite(out));
+      if (outcome.verdict == Verdict::Fail) return outcome;
+    }
+    e->setParameter(e, p, original);
+  }
+  return outcome;
+}
