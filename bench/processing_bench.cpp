@@ -113,7 +113,9 @@ void pluginOneKernel(benchmark::State& state, fx_dsp::SimdPath path) {
   const auto frames = static_cast<std::int32_t>(state.range(0));
   Buffers b(frames);
   for (auto _ : state) {
-    kernel({&pluginOneDefaults, nullptr}, b.in0.data(), b.out0.data(), b.out1.data(), frames);
+    const float* in[] = {b.in0.data()};
+    float* out[] = {b.out0.data(), b.out1.data()};
+    kernel({&pluginOneDefaults, nullptr}, in, out, frames);
     benchmark::ClobberMemory();
   }
   count(state, frames);
@@ -124,8 +126,9 @@ void pluginTwoKernel(benchmark::State& state, fx_dsp::SimdPath path) {
   const auto frames = static_cast<std::int32_t>(state.range(0));
   Buffers b(frames);
   for (auto _ : state) {
-    kernel({&pluginTwoDefaults, nullptr}, b.in0.data(), b.in1.data(), b.out0.data(),
-           b.out1.data(), frames);
+    const float* in[] = {b.in0.data(), b.in1.data()};
+    float* out[] = {b.out0.data(), b.out1.data()};
+    kernel({&pluginTwoDefaults, nullptr}, in, out, frames);
     benchmark::ClobberMemory();
   }
   count(state, frames);
@@ -159,8 +162,8 @@ class Reporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  quorv1_01::fillFuzzTable();
-  quorv1_02::fillFuzzTable();
+  quorv1_01::EffectDsp::prepare();
+  quorv1_02::EffectDsp::prepare();
   benchmark::RegisterBenchmark("one/processReplacing", throughLibrary, QUORV1_01_PATH)
       ->Apply(withBlockSizes);
   benchmark::RegisterBenchmark("one/reference", pluginOneReference)->Apply(withBlockSizes);

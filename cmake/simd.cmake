@@ -29,16 +29,29 @@ if(WIN32)
   list(APPEND FX_AVX512_FLAGS -Wa,-muse-unaligned-vector-move)
 endif()
 
-# Adds dir/block_kernel.cpp (the settings and the choice of path) and the kernel of each
-# instruction set to `target`.
-function(fx_add_block_kernels target dir)
-  target_sources(${target} PRIVATE ${dir}/block_kernel.cpp ${dir}/block_kernel_sse2.cpp)
+# Adds an effect's block kernels to `target`: dir/block_kernel.cpp (its settings), and
+# sources generated from the templates in dsp/ for the choice of path and for the kernel
+# of each instruction set, each built with its own flags. `namespace` is the effect's.
+function(fx_add_block_kernels target dir namespace)
+  set(FX_KERNEL_DIR ${dir})
+  set(FX_KERNEL_NAMESPACE ${namespace})
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/kernels)
+  configure_file(${PROJECT_SOURCE_DIR}/dsp/kernel_choice.cpp.in ${generated}/kernel_choice.cpp @ONLY)
+  target_sources(${target} PRIVATE ${dir}/block_kernel.cpp ${generated}/kernel_choice.cpp)
+  set(sets Sse2)
   if(FX_SIMD_WIDE_PATHS)
-    target_sources(${target} PRIVATE ${dir}/block_kernel_avx2.cpp ${dir}/block_kernel_avx512.cpp)
-    set_source_files_properties(${dir}/block_kernel_avx2.cpp
-                                PROPERTIES COMPILE_OPTIONS "${FX_AVX2_FLAGS}")
-    set_source_files_properties(${dir}/block_kernel_avx512.cpp
-                                PROPERTIES COMPILE_OPTIONS "${FX_AVX512_FLAGS}")
+    list(APPEND sets Avx2 Avx512)
   endif()
+  foreach(FX_KERNEL_SET IN LISTS sets)
+    string(TOLOWER ${FX_KERNEL_SET} FX_KERNEL_HEADER)
+    set(source ${generated}/block_kernel_${FX_KERNEL_HEADER}.cpp)
+    configure_file(${PROJECT_SOURCE_DIR}/dsp/path_kernels.cpp.in ${source} @ONLY)
+    target_sources(${target} PRIVATE ${source})
+    if(FX_KERNEL_SET STREQUAL "Avx2")
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${FX_AVX2_FLAGS}")
+    elseif(FX_KERNEL_SET STREQUAL "Avx512")
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "${FX_AVX512_FLAGS}")
+    endif()
+  endforeach()
   target_link_libraries(${target} PUBLIC fx_simd)
 endfunction()

@@ -1,21 +1,15 @@
-// Plug-in one's audio path, a group of samples at a time: the parameters are turned into
-// GroupSettings once per group, and a block kernel runs the waveshaper and the dry/wet
-// blend over the group with vector instructions.
-//
-// Audio thread: no allocation, no lock. Every output bit equals what the per-sample
-// computation gives for each sample with the group's parameter values, on every path.
+// Plug-in one's audio path, a group of samples at a time (dsp/block_kernels.h): the mono
+// input through the waveshaper and the dry/wet blend, the one result to both outputs.
 #pragma once
 
 #include <cstdint>
 
+#include "block_kernels.h"
 #include "fuzz_table.h"
-#include "simd_path.h"
+#include "shaper.h"
+#include "shaper_controls.h"
 
 namespace quorv1_01 {
-
-// The longest group that shares one reading of the parameters: a change made during a
-// block is heard within this many samples.
-constexpr std::int32_t kGroupFrames = 16;
 
 // The parameter values of one group, in the form the kernels use them.
 struct GroupSettings {
@@ -29,23 +23,9 @@ struct GroupSettings {
 // Audio thread; no allocation. Any parameter values, however far out of range.
 GroupSettings groupSettings(float depth, float mix, std::int32_t curve);
 
-// Where a kernel gets the parameter values: read(owner), called on the audio thread at
-// the start of each group of at most kGroupFrames samples.
-struct ParameterReader {
-  GroupSettings (*read)(const void* owner);
-  const void* owner;
-};
-
-// A block of samples from `in` to both outputs: `replacing` stores the result,
-// `accumulating` adds it to what the outputs hold. The input may be the same buffer as
-// either output. Frames of 0 or less touch nothing.
-using BlockKernel = void (*)(const ParameterReader& parameters, const float* in, float* out0,
-                             float* out1, std::int32_t frames);
-
-struct BlockKernels {
-  BlockKernel replacing;
-  BlockKernel accumulating;
-};
+using ParameterReader = fx_dsp::ParameterReader<GroupSettings>;
+using BlockKernel = fx_dsp::BlockKernel<GroupSettings>;
+using BlockKernels = fx_dsp::BlockKernels<GroupSettings>;
 
 // The kernels of one path, or null where the path does not run on this machine. For the
 // tests and benchmarks, which compare every path; an effect uses widestBlockKernels().
@@ -54,5 +34,31 @@ const BlockKernels* blockKernelsFor(fx_dsp::SimdPath path);
 // The kernels of the widest path this machine runs. Construction thread (see
 // fx_dsp::widestSimdPath); no allocation.
 const BlockKernels& widestBlockKernels();
+
+// The effect's DSP as every format uses it: one input, two outputs.
+struct EffectDsp {
+  using Settings = GroupSettings;
+  using Kernels = BlockKernels;
+  static constexpr int kInputs = 1;
+  static constexpr int kOutputs = 2;
+
+  // Builds the curve table and chooses the kernels. Construction thread, never the audio
+  // thread; allocates nothing.
+  static const Kernels& prepare() {
+    fuzzTable();
+    return widestBlockKernels();
+  }
+  // Audio thread; no allocation.
+  static Settings settings(const fx_dsp::ShaperControls& c) {
+    return groupSettings(c.depth, c.mix, c.curve);
+  }
+  // One sample through the shaper alone, for tests and analysis. Any thread.
+  static double shape(float x, const fx_dsp::ShaperControls& c) {
+    return fuzz(x, c.depth, c.curve);
+  }
+  // V::kWidth frames: defined in block_kernel_body.h.
+  template <typename V, bool accumulate>
+  static void lanes(const Settings& s, const float* const* in, float* const* out);
+};
 
 }  // namespace quorv1_01

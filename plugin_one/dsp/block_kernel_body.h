@@ -1,5 +1,6 @@
-// Plug-in one's block kernel, written once over the lane operations of dsp/simd_*.h and
-// compiled once per instruction set (block_kernel_<set>.cpp).
+// Plug-in one's lanes of the block kernel, written once over the lane operations of
+// dsp/simd_*.h; the group loop (dsp/block_loop.h) runs them, compiled once per instruction
+// set from sources generated at build time.
 //
 // Each lane gets the bits the per-sample computation gives, from the same IEEE double
 // operations in the same order: x / reference stays a division, the blend is
@@ -43,51 +44,9 @@ void shapeLanes(const GroupSettings& s, const float* in, float* out0, float* out
   }
 }
 
-// Whole vectors straight from the buffers; a last partial vector through zero-padded
-// copies, so that nothing outside the caller's `frames` samples is read or written.
 template <typename V, bool accumulate>
-void shapeGroup(const GroupSettings& s, const float* in, float* out0, float* out1,
-                std::int32_t frames) {
-  constexpr std::int32_t w = V::kWidth;
-  std::int32_t k = 0;
-  for (; k + w <= frames; k += w) shapeLanes<V, accumulate>(s, in + k, out0 + k, out1 + k);
-  if (k == frames) return;
-  float x[w] = {}, y0[w] = {}, y1[w] = {};
-  const std::int32_t n = frames - k;
-  for (std::int32_t j = 0; j < n; ++j) {
-    x[j] = in[k + j];
-    y0[j] = out0[k + j];
-    y1[j] = out1[k + j];
-  }
-  shapeLanes<V, accumulate>(s, x, y0, y1);
-  for (std::int32_t j = 0; j < n; ++j) {
-    out0[k + j] = y0[j];
-    out1[k + j] = y1[j];
-  }
+void EffectDsp::lanes(const GroupSettings& s, const float* const* in, float* const* out) {
+  shapeLanes<V, accumulate>(s, in[0], out[0], out[1]);
 }
-
-// Group after group, each with the parameter values read at its start.
-template <typename V, bool accumulate>
-void shapeBlock(const ParameterReader& parameters, const float* in, float* out0, float* out1,
-                std::int32_t frames) {
-  for (std::int32_t left = frames; left > 0;) {
-    const std::int32_t n = left < kGroupFrames ? left : kGroupFrames;
-    shapeGroup<V, accumulate>(parameters.read(parameters.owner), in, out0, out1, n);
-    in += n;
-    out0 += n;
-    out1 += n;
-    left -= n;
-  }
-}
-
-template <typename V>
-constexpr BlockKernels kernelsFor() {
-  return {&shapeBlock<V, false>, &shapeBlock<V, true>};
-}
-
-// The kernels of each path, each defined in the source built for its instruction set.
-extern const BlockKernels kSse2Kernels;
-extern const BlockKernels kAvx2Kernels;
-extern const BlockKernels kAvx512Kernels;
 
 }  // namespace quorv1_01

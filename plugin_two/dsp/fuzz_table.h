@@ -1,33 +1,24 @@
-// Plug-in two's transfer curves: three rows of 2048 gain factors, row after row, of the
-// family 1 / (1 + a * u^n). The curve row is the Type parameter's curve number, the entry
-// a position scaled by DEPTH.
+// Plug-in two's transfer curves: three rows of 2048 gain factors of the family
+// 1 / (1 + a * u^n). The curve row is the Type parameter's curve number, the entry a
+// position scaled by DEPTH.
 #pragma once
 
 #include <cstddef>
+
+#include "curve_table.h"
 
 namespace quorv1_02 {
 
 constexpr std::size_t kFuzzRows = 3;
 constexpr std::size_t kFuzzRowLength = 2048;
-
-// One table per library, shared by every instance. Filled by each effect construction
-// with the same values, so a fill while another instance processes changes nothing it
-// reads.
-extern float FuzzTable[kFuzzRows * kFuzzRowLength];
-
-// The table as the block kernels read it: for each row and position i, the segment from
-// entry i to entry i + 1 as the interpolation uses it, the entry widened to double and the
-// rise to the next one (their difference in double precision, as the per-sample code
-// computes it), so that one 16-byte read serves an interpolation. Only the first 512
-// segments are ever interpolated.
-struct alignas(16) GainSegment {
-  double gain;
-  double rise;
-};
+// Only the first 512 positions of a row are ever interpolated.
 constexpr std::size_t kSegmentsPerRow = 512;
-extern GainSegment FuzzSegments[kFuzzRows * kSegmentsPerRow];
 
-// Writes all entries of both forms. Construction thread; no allocation.
-void fillFuzzTable();
+using FuzzTable = fx_dsp::CurveTable<kFuzzRowLength, kSegmentsPerRow>;
+using fx_dsp::GainSegment;
+
+// The one table of the library, shared by every instance: built by the first call (from an
+// effect's construction, never the audio thread), only read afterwards.
+const FuzzTable& fuzzTable();
 
 }  // namespace quorv1_02

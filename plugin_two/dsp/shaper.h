@@ -12,28 +12,15 @@
 
 namespace quorv1_02 {
 
-// Type values outside 0..1 give curve numbers with no row; they use the nearest row.
-inline std::size_t curveRow(std::int32_t curve) {
-  return curve < 0 ? 0 : curve > 2 ? 2 : static_cast<std::size_t>(curve);
-}
-
-inline const float* fuzzRow(std::int32_t curve) {
-  return FuzzTable + curveRow(curve) * kFuzzRowLength;
-}
-
 // The entry of the reference position 512 * depth, kept inside the row (NaN gives 0).
 inline std::uint32_t referenceIndex(float depth) {
-  constexpr std::uint32_t last = kFuzzRowLength - 1;
-  const float reference = depth * 512.0f;
-  return !(reference > 0.0f)        ? 0
-         : reference >= float(last) ? last
-                                    : static_cast<std::uint32_t>(reference);
+  return fx_dsp::referenceIndex(depth, 512.0f, kFuzzRowLength);
 }
 
 // Shaped sample: the gain at position |511 * depth * x|, interpolated between two entries,
 // divided by the gain at the reference position 512 * depth, and halved.
 inline double fuzz(float x, float depth, std::int32_t curve) {
-  const float* const table = fuzzRow(curve);
+  const float* const table = fuzzTable().row(curve);
 
   double position = std::fabs((511.0 * depth) * x);
   // Beyond the limit the gain holds, so loud samples grow linearly again. Written so that
