@@ -52,6 +52,10 @@ struct EffectDsp {
   static Settings settings(const fx_dsp::ShaperControls& c) {
     return groupSettings(c.depth, c.mix, c.curve);
   }
+  // The kernels of one path, or null where the path does not run here.
+  static const Kernels* blockKernelsFor(fx_dsp::SimdPath path) {
+    return quorv1_01::blockKernelsFor(path);
+  }
   // One sample through the shaper alone, for tests and analysis. Any thread.
   static double shape(float x, const fx_dsp::ShaperControls& c) {
     return fuzz(x, c.depth, c.curve);

@@ -2,6 +2,8 @@
 // (trailing blanks included), and the text form makes those blanks visible.
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+
 #include "cli_options.h"
 #include "cli_runner.h"
 
@@ -16,8 +18,10 @@ TEST_F(InfoTest, JsonCarriesTheRecordProgramsAndParameters) {
     const char* firstName;
     const char* firstDisplay;
     const char* programName;
-  } cases[] = {{cli_options::pluginOne(), 1, 3, "DEPTH  \t", " 0.250000 ", "Quorvelandix"},
-               {cli_options::pluginTwo(), 2, 4, "Type", "Tape      ", "Quorvelandix.02"}};
+    const char* id;
+    std::int64_t idValue;
+  } cases[] = {{cli_options::pluginOne(), 1, 3, "DEPTH  \t", " 0.250000 ", "Quorvelandix", "QVR1", 0x51565231},
+               {cli_options::pluginTwo(), 2, 4, "Type", "Tape      ", "Quorvelandix.02", "QVR2", 0x51565232}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plugin);
     const RunResult run = runFxhost({"info", c.plugin, "--json"});
@@ -25,8 +29,8 @@ TEST_F(InfoTest, JsonCarriesTheRecordProgramsAndParameters) {
     const nlohmann::json info = nlohmann::json::parse(run.out);
     EXPECT_EQ(info["entry"], "VSTPluginMain");
     EXPECT_EQ(info["magic"], "VstP");
-    EXPECT_EQ(info["uniqueIDText"], "QVR1");
-    EXPECT_EQ(info["uniqueID"], 0x51565231);
+    EXPECT_EQ(info["uniqueIDText"], c.id);
+    EXPECT_EQ(info["uniqueID"], c.idValue);
     EXPECT_EQ(info["numInputs"], c.inputs);
     EXPECT_EQ(info["numOutputs"], 2);
     EXPECT_EQ(info["flags"], 0x14);

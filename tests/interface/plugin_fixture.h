@@ -69,9 +69,10 @@ T recordField(const AEffect* record, std::size_t offset) {
 
 constexpr bool kWide = sizeof(void*) == 8;
 
-// The record as the host reads it: everything but the counts that differ between effects
-// is the same for both.
-inline void expectRecordBytes(const AEffect* r, std::int32_t numParams, std::int32_t numInputs) {
+// The record as the host reads it: everything but the counts and the unique id that differ
+// between effects is the same for both.
+inline void expectRecordBytes(const AEffect* r, std::int32_t numParams, std::int32_t numInputs,
+                              std::int32_t uniqueId) {
   const unsigned char magicBytes[4] = {0x50, 0x74, 0x73, 0x56};
   EXPECT_EQ(std::memcmp(r, magicBytes, 4), 0);
 
@@ -80,7 +81,7 @@ inline void expectRecordBytes(const AEffect* r, std::int32_t numParams, std::int
       {20, 40, 16, "numPrograms"},    {24, 44, numParams, "numParams"},  {28, 48, numInputs, "numInputs"},
       {32, 52, 2, "numOutputs"},      {36, 56, 0x14, "flags"},   {48, 80, 0, "initialDelay"},
       {52, 84, 0, "realtimeQualities"}, {56, 88, 0, "offlineQualities"},
-      {72, 112, 0x51565231, "uniqueID"}, {76, 116, 1, "version"},
+      {72, 112, uniqueId, "uniqueID"}, {76, 116, 1, "version"},
   };
   for (const auto& f : fields)
     EXPECT_EQ(recordField<std::int32_t>(r, kWide ? f.offset64 : f.offset32), f.expected) << f.name;

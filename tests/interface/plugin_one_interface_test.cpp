@@ -19,7 +19,8 @@ TEST(PluginOneInterface, RecordReadsByteForByte) {
   recording_host::reset();
   Instance fx;
   ASSERT_NE(fx.get(), nullptr);
-  expectRecordBytes(fx.get(), 3, 1);
+  // 'QVR1'
+  expectRecordBytes(fx.get(), 3, 1, 0x51565231);
 }
 
 TEST(PluginOneInterface, AsksTheHostOnlyForItsVersionOncePerInstance) { expectOnlyTheVersionRequest(1); }

@@ -20,7 +20,9 @@ TEST(PluginTwoInterface, RecordReadsByteForByte) {
   recording_host::reset();
   Instance fx;
   ASSERT_NE(fx.get(), nullptr);
-  expectRecordBytes(fx.get(), 4, 2);
+  // 'QVR2': earlier builds carried plug-in one's 'QVR1', so hosts that tell plug-ins apart by
+  // their id offered only one of the two.
+  expectRecordBytes(fx.get(), 4, 2, 0x51565232);
 }
 
 TEST(PluginTwoInterface, AsksTheHostOnlyForItsVersionOncePerInstance) { expectOnlyTheVersionRequest(2); }

@@ -80,6 +80,9 @@ class PluginOne {
     }
   }
 
+ // Entry k of a curve row, from the formula.
+  float curve(int row, int k) const { return curves[row][k]; }
+
  private:
   static constexpr int kRowLength = 512;
   float curves[3][kRowLength];

@@ -92,6 +92,9 @@ class PluginTwo {
     }
   }
 
+ // Entry k of a curve row, from the formula.
+  float curve(int row, int k) const { return curves[row][k]; }
+
  private:
   static constexpr int kRowLength = 2048;
   float curves[3][kRowLength];

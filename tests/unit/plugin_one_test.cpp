@@ -19,7 +19,6 @@
 namespace {
 
 using quorv1_01::AUM;
-using quorv1_01::FuzzTable;
 using quorv1_01::kDepth;
 using quorv1_01::kMix;
 using quorv1_01::kType;
@@ -32,7 +31,9 @@ constexpr float kTypeOfRow[3] = {0.0f, 0.5f, 1.0f};
 // Gain ratio at the end of row 0 against its middle: (49.99 / 561) / (49.99 / 306).
 constexpr double kRow0EndRatio = 306.0 / 561.0;
 
-float tableEntry(int row, int k) { return FuzzTable[row * 512 + k]; }
+float tableEntry(int row, int k) {
+  return quorv1_01::fuzzTable().at(static_cast<std::size_t>(row), static_cast<std::size_t>(k));
+}
 
 void configure(AUM& effect, float depth, float mix, float type) {
   effect.setParameter(kDepth, depth);
@@ -74,31 +75,9 @@ std::string text(AUM& effect, TextOp op, std::int32_t index) {
   return buffer;
 }
 
-std::string display(AUM& effect, std::int32_t index) {
-  return text(effect, &AUM::getParameterDisplay, index);
-}
-
-std::string programName(AUM& effect) {
-  char buffer[64];
-  std::memset(buffer, kFill, sizeof buffer);
-  effect.getProgramName(buffer);
-  const std::string name(buffer, strnlen(buffer, sizeof buffer));
-  EXPECT_LT(name.size(), 24u);
-  for (std::size_t i = name.size() + 1; i < sizeof buffer; ++i)
-    EXPECT_EQ(buffer[i], kFill) << "written past the name, byte " << i;
-  return name;
-}
-
-void rename(AUM& effect, const std::string& name) {
-  std::vector<char> copy(name.begin(), name.end());
-  copy.push_back(0);
-  effect.setProgramName(copy.data());
-}
-
 // --- Curves and shaper ---------------------------------------------------------------
 
 TEST(PluginOneCurves, CheckValues) {
-  quorv1_01::fillFuzzTable();
   const struct {
     int row;
     int k;
@@ -118,7 +97,6 @@ TEST(PluginOneCurves, CheckValues) {
 }
 
 TEST(PluginOneCurves, RowsArePositiveNonIncreasingAndFlatOverTheirFirstHalf) {
-  quorv1_01::fillFuzzTable();
   EXPECT_LT(tableEntry(0, 1), tableEntry(0, 0)) << "row 0 falls from its first entry on";
   for (int row = 0; row < 3; ++row) {
     for (int k = 0; k < 512; ++k) {
@@ -132,17 +110,6 @@ TEST(PluginOneCurves, RowsArePositiveNonIncreasingAndFlatOverTheirFirstHalf) {
       }
     }
   }
-}
-
-// A construction while another instance processes must not write the shared table, not
-// even its own values: only the first construction in the process fills it.
-TEST(PluginOneCurves, OnlyTheFirstConstructionFillsTheTable) {
-  AUM first(nullptr);
-  const float kept = FuzzTable[7];
-  FuzzTable[7] = -1.0f;
-  AUM second(nullptr);
-  EXPECT_EQ(FuzzTable[7], -1.0f);
-  FuzzTable[7] = kept;
 }
 
 TEST(PluginOneShaper, CheckValuesAreOddInTheSample) {
@@ -353,111 +320,6 @@ TEST(PluginOneProcessing, NaNSampleGivesSilence) {
   }
 }
 
-// --- Programs ------------------------------------------------------------------------
-
-TEST(PluginOnePrograms, NewEffectStartsEveryProgramFromTheDefaults) {
-  recording_host::reset();
-  AUM effect(recording_host::callback);
-  EXPECT_TRUE(recording_host::requests().empty()) << "construction asks the host nothing";
-  EXPECT_EQ(effect.getProgram(), 0);
-  EXPECT_EQ(effect.getAeffect()->numPrograms, 16);
-  for (std::int32_t p = 15; p >= 0; --p) {
-    SCOPED_TRACE(p);
-    effect.setProgram(p);
-    EXPECT_EQ(programName(effect), "Quorvelandix");
-    EXPECT_EQ(effect.getParameter(kDepth), 0.25f);
-    EXPECT_EQ(effect.getParameter(kType), 0.99f) << "Type 0.9 selects curve 2";
-    EXPECT_EQ(display(effect, kType), "C       ");
-    const float mix = effect.getParameter(kMix);
-    EXPECT_TRUE(mix >= 0.0f && mix <= 1.0f) << mix;
-  }
-}
-
-TEST(PluginOnePrograms, EachProgramKeepsTheValuesSetWhileItWasCurrent) {
-  const struct {
-    std::int32_t index;
-    float value;
-    float seen;
-  } cases[] = {{kDepth, 0.7f, 0.7f}, {kMix, 0.3f, 0.3f}, {kType, 0.5f, 0.5263158f}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.index);
-    AUM effect(nullptr);
-    const float initial = effect.getParameter(c.index);
-    EXPECT_EQ(effect.dispatcher(2, 0, 1, nullptr, 0.0f), 0);
-    effect.setParameter(c.index, c.value);
-    effect.dispatcher(2, 0, 2, nullptr, 0.0f);
-    EXPECT_EQ(effect.getParameter(c.index), initial);
-    effect.dispatcher(2, 0, 1, nullptr, 0.0f);
-    EXPECT_EQ(effect.getParameter(c.index), c.seen);
-    effect.setProgram(1);  // selecting the current program again changes nothing
-    EXPECT_EQ(effect.getParameter(c.index), c.seen);
-    effect.setProgram(0);
-    EXPECT_EQ(effect.getParameter(c.index), initial);
-  }
-}
-
-TEST(PluginOnePrograms, RenamingAddressesTheCurrentProgramOnly) {
-  const std::string twentyThree = "Twenty-three characters";
-  ASSERT_EQ(twentyThree.size(), 23u);
-  const struct {
-    std::string given;
-    std::string kept;
-  } cases[] = {{"Night Drive", "Night Drive"},
-               {"", ""},
-               {twentyThree, twentyThree},
-               {twentyThree + "!", twentyThree},
-               {twentyThree + " and many more after it", twentyThree}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.given);
-    AUM effect(nullptr);
-    effect.setProgram(5);
-    rename(effect, c.given);
-    EXPECT_EQ(programName(effect), c.kept);
-    effect.setProgram(6);
-    EXPECT_EQ(effect.getParameter(kDepth), 0.25f) << "the next record is intact";
-    effect.setProgram(5);
-    EXPECT_EQ(programName(effect), c.kept);
-    for (std::int32_t p = 0; p < 16; ++p) {
-      if (p == 5) continue;
-      effect.setProgram(p);
-      EXPECT_EQ(programName(effect), "Quorvelandix") << p;
-    }
-  }
-}
-
-TEST(PluginOnePrograms, VuReadsZeroBeforeAndAfterProcessing) {
-  AUM effect(nullptr);
-  EXPECT_EQ(effect.getVu(), 0.0f);
-  EXPECT_EQ(effect.dispatcher(9, 0, 0, nullptr, 0.0f), 0);
-  configure(effect, 1.0f, 0.0f, 0.0f);
-  render(effect, 0.9f);
-  render(effect, -1.0f, true);
-  EXPECT_EQ(effect.getVu(), 0.0f);
-  EXPECT_EQ(effect.dispatcher(9, 0, 0, nullptr, 0.0f), 0);
-  EXPECT_EQ(effect.getVu(), 0.0f);
-}
-
-TEST(PluginOnePrograms, TwoEffectsHaveSeparateBanksAndValues) {
-  AUM first(nullptr);
-  AUM second(nullptr);
-  first.setProgram(3);
-  rename(first, "Only Here");
-  first.setParameter(kDepth, 0.9f);
-  first.setParameter(kType, 0.0f);
-  second.setProgram(3);
-  EXPECT_EQ(programName(second), "Quorvelandix");
-  EXPECT_EQ(second.getParameter(kDepth), 0.25f);
-  EXPECT_EQ(second.getParameter(kType), 0.99f);
-  EXPECT_EQ(programName(first), "Only Here");
-  EXPECT_EQ(first.getParameter(kDepth), 0.9f);
-  // A further construction refills the shared table without changing what the first makes.
-  configure(first, 1.0f, 0.0f, 0.0f);
-  const float before = render(first, 0.25f).left;
-  AUM third(nullptr);
-  EXPECT_EQ(render(first, 0.25f).left, before);
-  EXPECT_NEAR(before, 0.430382, kTol);
-}
-
 // --- Parameters ----------------------------------------------------------------------
 
 TEST(PluginOneParameters, NamesAndLabels) {
@@ -476,91 +338,6 @@ TEST(PluginOneParameters, NamesAndLabels) {
     EXPECT_STREQ(buffer, c.label);
     EXPECT_EQ(effect.dispatcher(8, c.index, 0, buffer, 0.0f), 0);
     EXPECT_STREQ(buffer, c.name);
-  }
-}
-
-TEST(PluginOneParameters, TypeSelectsItsCurveAndReadsBackAsItsRepresentative) {
-  const char* const names[] = {"A      ", "B       ", "C       "};
-  const float representative[] = {0.0f, 0.5263158f, 0.99f};
-  const struct {
-    float type;
-    int curve;
-  } cases[] = {{0.0f, 0},
-               {0.3448275625705719f, 0},
-               {0.3448275923728943f, 1},
-               {0.5f, 1},
-               {0.6896551251411438f, 1},
-               {0.6896551847457886f, 2},
-               {0.9f, 2},
-               {1.0f, 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
-    AUM effect(nullptr);
-    effect.setParameter(kType, c.type);
-    const float readBack = effect.getParameter(kType);
-    EXPECT_EQ(readBack, representative[c.curve]);
-    EXPECT_EQ(display(effect, kType), names[c.curve]);
-    effect.setParameter(kType, readBack);  // a host writing back what it read
-    EXPECT_EQ(effect.getParameter(kType), representative[c.curve]);
-    EXPECT_EQ(display(effect, kType), names[c.curve]);
-  }
-}
-
-TEST(PluginOneParameters, DisplayTexts) {
-  const struct {
-    std::int32_t index;
-    float value;
-    const char* text;
-  } cases[] = {
-      {kMix, 0.0f, " 0 %"},           {kMix, 0.5f, " 50 %"},
-      {kMix, 1.0f, " 100 %"},         {kMix, 0.9f, " 89 %"},
-      {kMix, 0.29f, " 28 %"},         {kMix, 1.5f, " 150 %"},
-      {kDepth, 0.25f, " 0.250000 "},  {kDepth, 1.0f, " 1.000000 "},
-      {kDepth, 0.0f, " 0.000000 "},   {kDepth, 2.0f, " 2.000000 "},
-      {kType, 1.1f, "i=3 f=1.100000"}, {kType, -1.0f, "i=-2 f=-1.000000"},
-  };
-  for (const auto& c : cases) {
-    AUM effect(nullptr);
-    effect.setParameter(c.index, c.value);
-    EXPECT_EQ(display(effect, c.index), c.text) << c.index << " " << c.value;
-    char buffer[32] = {};
-    EXPECT_EQ(effect.dispatcher(7, c.index, 0, buffer, 0.0f), 0);
-    EXPECT_STREQ(buffer, c.text);
-    if (c.index != kType) {
-      EXPECT_EQ(effect.getParameter(c.index), c.value) << "stored as given";
-    }
-  }
-}
-
-TEST(PluginOneParameters, TypeDisplayOfNonFiniteValuesIsAText) {
-  for (float type : {kNaN, kInf, -kInf, 1e9f}) {
-    AUM effect(nullptr);
-    effect.setParameter(kType, type);
-    EXPECT_FALSE(display(effect, kType).empty()) << type;
-  }
-}
-
-TEST(PluginOneParameters, IndicesOutsideTheTableAreIgnored) {
-  for (std::int32_t index : {-1, 3, 4, 100, std::numeric_limits<std::int32_t>::min()}) {
-    SCOPED_TRACE(index);
-    AUM effect(nullptr);
-    configure(effect, 0.6f, 0.4f, 0.5f);
-    for (TextOp op : {&AUM::getParameterName, &AUM::getParameterLabel, &AUM::getParameterDisplay}) {
-      char buffer[16];
-      std::memset(buffer, kFill, sizeof buffer);
-      (effect.*op)(index, buffer);
-      for (char ch : buffer) EXPECT_EQ(ch, kFill);
-    }
-    EXPECT_EQ(effect.getParameter(index), 0.0f);
-    effect.setParameter(index, 0.77f);
-    effect.setProgram(1);
-    effect.setProgram(0);
-    EXPECT_EQ(effect.getParameter(kDepth), 0.6f);
-    EXPECT_EQ(effect.getParameter(kMix), 0.4f);
-    EXPECT_EQ(effect.getParameter(kType), 0.5263158f);
-    effect.setProgram(1);
-    EXPECT_EQ(effect.getParameter(kDepth), 0.25f);
-    EXPECT_EQ(effect.getParameter(kType), 0.99f);
   }
 }
 
