@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks what a built plug-in library exports and imports: exactly `main` (and, on 64-bit,
 # the alias VSTPluginMain), and on Windows only system DLLs, so that the file alone is the
-# whole installation.
+# whole installation; a library inside an LV2 bundle (NAME.lv2/NAME.so) exactly
+# `lv2_descriptor`.
 set -euo pipefail
 lib=$1
 fail() { echo "FAIL: $lib: $*"; exit 1; }
@@ -23,8 +24,11 @@ case "$lib" in
       esac
     done
     ;;
-  *.so)
-    expected="VSTPluginMain main"
+  *.lv2/*.so|*.so)
+    case "$lib" in
+      *.lv2/*.so) expected="lv2_descriptor" ;;
+      *) expected="VSTPluginMain main" ;;
+    esac
     exports=$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -v '^$' | sort | xargs)
     imports="(shared objects: $(objdump -p "$lib" | awk '/NEEDED/ {print $2}' | xargs))"
     ;;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,10 @@ struct Case {
   const char* effect;
   SimdPath path;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.effect << " " << fx_dsp::simdPathName(c.path);
+}
 
 std::vector<Case> cases() {
   std::vector<Case> all;
