@@ -6,6 +6,8 @@
 
 #include <sys/wait.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,8 +29,13 @@ std::string dirName(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-// The folder the bundles are in: what LV2_PATH names for a user.
-std::string bundlesFolder() { return dirName(dirName(lv2_options::bundleLibrary(0))); }
+// The folder the bundles are in: what LV2_PATH names for a user, as an absolute path
+// (lilv takes relative ones for URIs).
+std::string bundlesFolder() {
+  const std::string folder = dirName(dirName(lv2_options::bundleLibrary(0)));
+  char absolute[PATH_MAX];
+  return realpath(folder.c_str(), absolute) ? absolute : folder;
+}
 
 std::string shellQuoted(const std::string& s) {
   std::string out = "'";
