@@ -109,7 +109,7 @@ quorv1_02::GroupSettings pluginTwoDefaults(const void*) {
 }
 
 void pluginOneKernel(benchmark::State& state, fx_dsp::SimdPath path) {
-  const quorv1_01::BlockKernel kernel = quorv1_01::blockKernelsFor(path)->replacing;
+  const quorv1_01::BlockKernel kernel = quorv1_01::EffectDsp::blockKernelsFor(path)->replacing;
   const auto frames = static_cast<std::int32_t>(state.range(0));
   Buffers b(frames);
   for (auto _ : state) {
@@ -122,7 +122,7 @@ void pluginOneKernel(benchmark::State& state, fx_dsp::SimdPath path) {
 }
 
 void pluginTwoKernel(benchmark::State& state, fx_dsp::SimdPath path) {
-  const quorv1_02::BlockKernel kernel = quorv1_02::blockKernelsFor(path)->replacing;
+  const quorv1_02::BlockKernel kernel = quorv1_02::EffectDsp::blockKernelsFor(path)->replacing;
   const auto frames = static_cast<std::int32_t>(state.range(0));
   Buffers b(frames);
   for (auto _ : state) {

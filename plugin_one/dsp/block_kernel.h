@@ -6,7 +6,6 @@
 
 #include "block_kernels.h"
 #include "fuzz_table.h"
-#include "shaper.h"
 #include "shaper_controls.h"
 
 namespace quorv1_01 {
@@ -27,14 +26,6 @@ using ParameterReader = fx_dsp::ParameterReader<GroupSettings>;
 using BlockKernel = fx_dsp::BlockKernel<GroupSettings>;
 using BlockKernels = fx_dsp::BlockKernels<GroupSettings>;
 
-// The kernels of one path, or null where the path does not run on this machine. For the
-// tests and benchmarks, which compare every path; an effect uses widestBlockKernels().
-const BlockKernels* blockKernelsFor(fx_dsp::SimdPath path);
-
-// The kernels of the widest path this machine runs. Construction thread (see
-// fx_dsp::widestSimdPath); no allocation.
-const BlockKernels& widestBlockKernels();
-
 // The effect's DSP as every format uses it: one input, two outputs.
 struct EffectDsp {
   using Settings = GroupSettings;
@@ -42,24 +33,19 @@ struct EffectDsp {
   static constexpr int kInputs = 1;
   static constexpr int kOutputs = 2;
 
-  // Builds the curve table and chooses the kernels. Construction thread, never the audio
-  // thread; allocates nothing.
-  static const Kernels& prepare() {
-    fuzzTable();
-    return widestBlockKernels();
-  }
+  // Builds the curve table and chooses the kernels of the widest path this machine runs.
+  // Construction thread, never the audio thread; allocates nothing. (Defined with the
+  // choice of path, in a source generated from dsp/kernel_choice.cpp.in.)
+  static const Kernels& prepare();
+  // The kernels of one path, or null where the path does not run on this machine. For the
+  // tests and benchmarks, which compare every path.
+  static const Kernels* blockKernelsFor(fx_dsp::SimdPath path);
   // Audio thread; no allocation.
   static Settings settings(const fx_dsp::ShaperControls& c) {
     return groupSettings(c.depth, c.mix, c.curve);
   }
-  // The kernels of one path, or null where the path does not run here.
-  static const Kernels* blockKernelsFor(fx_dsp::SimdPath path) {
-    return quorv1_01::blockKernelsFor(path);
-  }
-  // One sample through the shaper alone, for tests and analysis. Any thread.
-  static double shape(float x, const fx_dsp::ShaperControls& c) {
-    return fuzz(x, c.depth, c.curve);
-  }
+  // One sample through the shaper alone, for tests. Any thread.
+  static double shape(float x, const fx_dsp::ShaperControls& c);
   // V::kWidth frames: defined in block_kernel_body.h.
   template <typename V, bool accumulate>
   static void lanes(const Settings& s, const float* const* in, float* const* out);
