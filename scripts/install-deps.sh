@@ -6,14 +6,17 @@ set -euo pipefail
 
 what=${1:-test}
 
-# The native build: the plug-ins, and fxhost with its audio-file and command-line libraries.
-native_pkgs=(cmake make g++ libsndfile1-dev libcli11-dev nlohmann-json3-dev libfftw3-dev)
+# The native build: the plug-ins (and the LV2 headers of their LV2 edition), and fxhost with
+# its audio-file and command-line libraries.
+native_pkgs=(cmake make g++ lv2-dev libsndfile1-dev libcli11-dev nlohmann-json3-dev libfftw3-dev)
 # gnuplot draws the figures of `fxhost curves` (the demo's and the tests').
 plot_pkgs=(gnuplot-nox)
 cross_pkgs=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)
-# zam-plugins: a peer plug-in from another maker for the host's tests.
+# zam-plugins: a peer plug-in from another maker for the host's tests. lilv-utils (lv2ls,
+# lv2info, lv2apply) and sordi (sord_validate, which lv2-dev's lv2_validate runs): the LV2
+# tools the bundles are tested with.
 test_pkgs=(googletest libgtest-dev wine wine64 wine32:i386 binutils-mingw-w64-i686
-           clang-14 libclang-rt-14-dev valgrind zam-plugins)
+           clang-14 libclang-rt-14-dev valgrind zam-plugins lilv-utils sordi)
 # Google Benchmark for `make bench`.
 bench_pkgs=(libbenchmark-dev)
 
