@@ -5,11 +5,15 @@
 #include <optional>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio_file.h"
+#include "block_runner.h"
 #include "channel_map.h"
 #include "command.h"
+#include "crash_guard.h"
+#include "effect_session.h"
 #include "effect_description.h"
 #include "parameter_lookup.h"
 #include "plugin_loading.h"
@@ -25,6 +29,7 @@ struct RenderOptions {
   int blockSize = 512;
   int channel = 0;
   bool accumulate = false, downmix = false, asFloat = false, overwrite = false, quiet = false;
+  double timeoutSeconds = 0.0;  // 0: no limit
 };
 
 void selectProgram(const EffectInstance& fx, std::optional<int> chosen) {
@@ -53,19 +58,14 @@ void applySettings(const EffectInstance& fx, const std::vector<std::string>& set
 
 // The blocks: read, spread over the inputs, process, interleave, write. The buffers are
 // made once; the loop allocates nothing.
-void processBlocks(const EffectInstance& fx, const RenderOptions& o, const ChannelMap& map, AudioReader& reader,
+void processBlocks(BlockRunner& runner, const RenderOptions& o, const ChannelMap& map, AudioReader& reader,
                    AudioWriter& writer, RenderSummary& summary) {
   const auto block = static_cast<std::size_t>(o.blockSize);
   const auto fileChannels = static_cast<std::size_t>(reader.channels());
-  const auto outputs = static_cast<std::size_t>(fx->numOutputs);
+  ChannelSet& channels = runner.channels();
+  const auto outputs = static_cast<std::size_t>(channels.outputs());
   std::vector<float> fileBlock(block * fileChannels), outBlock(block * outputs);
-  std::vector<std::vector<float>> in(static_cast<std::size_t>(std::max(0, fx->numInputs)), std::vector<float>(block));
-  std::vector<std::vector<float>> out(outputs, std::vector<float>(block));
-  std::vector<float*> inPtr, outPtr;
-  for (auto& c : in) inPtr.push_back(c.data());
-  for (auto& c : out) outPtr.push_back(c.data());
-  const bool replacing = !o.accumulate && fx.canReplace();
-  summary.accumulating = !replacing;
+  summary.accumulating = runner.mode() == BlockMode::Accumulating;
 
   ProgressBar progress(static_cast<std::uint64_t>(std::max<std::int64_t>(0, reader.frames())), o.quiet);
   const auto start = std::chrono::steady_clock::now();
@@ -73,16 +73,11 @@ void processBlocks(const EffectInstance& fx, const RenderOptions& o, const Chann
     const std::size_t frames = reader.read(fileBlock.data(), block);
     if (frames == 0) break;
     summary.in.add(fileBlock.data(), frames * fileChannels);
-    feedInputs(map, fileBlock.data(), frames, reader.channels(), in);
-    const auto n = static_cast<std::int32_t>(frames);
-    if (replacing) {
-      fx->processReplacing(fx.get(), inPtr.data(), outPtr.data(), n);
-    } else {
-      for (auto& c : out) std::fill(c.begin(), c.end(), 0.0f);
-      fx->process(fx.get(), inPtr.data(), outPtr.data(), n);
-    }
+    feedInputs(map, fileBlock.data(), frames, reader.channels(), channels.inputArray(),
+               static_cast<std::size_t>(channels.inputs()));
+    runner.run(static_cast<std::int32_t>(frames));
     for (std::size_t f = 0; f < frames; ++f)
-      for (std::size_t c = 0; c < outputs; ++c) outBlock[f * outputs + c] = out[c][f];
+      for (std::size_t c = 0; c < outputs; ++c) outBlock[f * outputs + c] = channels.output(static_cast<std::int32_t>(c))[f];
     summary.out.add(outBlock.data(), frames * outputs);
     writer.write(outBlock.data(), frames);
     summary.frames += frames;
@@ -113,23 +108,33 @@ class RenderCommand : public Command {
     sub->add_flag("--overwrite", o.overwrite, "replace an existing output file");
     sub->add_flag("-q,--quiet", o.quiet, "no progress bar and no summary");
     sub->add_option("--summary-json", o.summaryJson, "also write the summary as JSON to this file");
+    sub->add_option("--timeout", o.timeoutSeconds, "end the render when one call into the plug-in takes longer than S seconds")
+        ->type_name("S")
+        ->check(CLI::PositiveNumber);
   }
 
   ExitStatus run() override {
     if (!o.overwrite && fileExists(o.output))
       throw CommandError(ExitStatus::OutputExists, o.output + " exists; add --overwrite to replace it");
     AudioReader reader(o.input);
+    guardAgainstThePlugin();
+    crash_guard::watchCalls(o.timeoutSeconds);
     OpenedPlugin opened = openPluginOrFail(o.plugin);
-    const EffectInstance& fx = opened.instance;
+    // Declared after `opened`: suspended and closed before the library goes.
+    EffectSession session(std::move(opened.instance));
+    const EffectInstance& fx = session.effect();
     if (fx->numOutputs <= 0) throw CommandError(ExitStatus::NotAPlugin, o.plugin + " has no outputs to render");
+    BlockMode mode = BlockMode::Replacing;
+    if (!chooseBlockMode(fx.get(), o.accumulate, mode))
+      throw CommandError(ExitStatus::UnusableRecord, o.plugin + " cannot accumulate: its process entry point is null");
     const ChannelMap map = chooseChannelMap(reader.channels(), fx->numInputs, o.channel, o.downmix);
     const int format = chooseOutputFormat(reader.format(), o.output, o.asFloat);
 
-    fx.dispatch(effOpen);
+    session.open();
     selectProgram(fx, o.program);
     applySettings(fx, o.settings);
-    fx.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(reader.sampleRate()));
-    fx.dispatch(effSetBlockSize, 0, o.blockSize);
+    session.prepare(static_cast<float>(reader.sampleRate()), o.blockSize);
+    BlockRunner runner(fx.get(), mode, o.blockSize);
 
     AudioWriter writer(o.output, format, fx->numOutputs, reader.sampleRate());
     RenderSummary summary;
@@ -142,9 +147,9 @@ class RenderCommand : public Command {
     summary.outputChannels = fx->numOutputs;
     summary.outputFormat = describeFormat(format);
 
-    fx.dispatch(effMainsChanged, 0, 1);
-    processBlocks(fx, o, map, reader, writer, summary);
-    fx.dispatch(effMainsChanged, 0, 0);
+    session.resume();
+    processBlocks(runner, o, map, reader, writer, summary);
+    session.suspend();
 
     summary.program = static_cast<std::int32_t>(fx.dispatch(effGetProgram));
     summary.programName = fx.text(effGetProgramName);
