@@ -23,7 +23,9 @@ Audio readAudio(const std::string& path);
 std::vector<float> testSignal(std::size_t frames, int channels);
 
 // The plug-in's own processing of `interleaved` (mono or one channel per input): opened,
-// parameters set, sample rate and block size told, resumed, processed in blocks of `block`
-// (the last one shorter), through `process` into zeroed buffers when `accumulate`.
+// program `program` selected (none when negative), parameters set, sample rate and block
+// size told, resumed, processed in blocks of `block` (the last one shorter), through
+// `process` into zeroed buffers when `accumulate`.
 std::vector<float> referenceRender(const std::string& plugin, const std::vector<float>& interleaved, int channels,
-                                   int block, const std::vector<std::pair<int, float>>& settings, bool accumulate);
+                                   int block, const std::vector<std::pair<int, float>>& settings, bool accumulate,
+                                   int program = -1, float sampleRate = 44100.0f);
