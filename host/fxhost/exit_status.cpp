@@ -22,6 +22,7 @@ const ExitStatusInfo kExitStatuses[] = {
     {ExitStatus::UnusableRecord, "the plug-in's record is unusable (null entry point, implausible counts)"},
     {ExitStatus::PluginCrashed, "the plug-in crashed"},
     {ExitStatus::PluginHung, "the plug-in stopped responding (--timeout)"},
+    {ExitStatus::BatchIncomplete, "render --out-dir: some inputs failed (each has its error line)"},
     {ExitStatus::Internal, "internal failure of fxhost"},
 };
 const std::size_t kExitStatusCount = sizeof kExitStatuses / sizeof kExitStatuses[0];

@@ -27,6 +27,7 @@ enum class ExitStatus : int {
   UnusableRecord = 18,    // the record has a null entry point or implausible counts
   PluginCrashed = 19,     // the plug-in crashed (a fatal signal inside a call into it)
   PluginHung = 20,        // a call into the plug-in did not return within --timeout
+  BatchIncomplete = 23,   // render --out-dir: at least one input failed (each said why)
   Internal = 70,          // a failure inside fxhost itself (out of memory...)
 };
 
