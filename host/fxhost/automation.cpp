@@ -49,7 +49,7 @@ Keyframe parseKeyframe(const std::string& text, const std::string& parameter) {
 
 std::vector<AutomationRequest> readAutomationFile(const std::string& path) {
   std::ifstream file(path);
-  if (!file) throw CommandError(ExitStatus::InputUnreadable, "cannot read the automation file " + path);
+  if (!file) throw CommandError(ExitStatus::Usage, "cannot read the automation file " + path);
   const nlohmann::json j = nlohmann::json::parse(file, nullptr, false);
   const std::string bad = "the automation file " + path + " is not an object of NAME: [[TIME, VALUE], ...]";
   if (j.is_discarded() || !j.is_object() || j.empty()) throw CommandError(ExitStatus::Usage, bad);
@@ -119,10 +119,11 @@ float AutomationLane::valueAt(std::int64_t frame) const {
   if (i < 0) return points.front().value;
   const auto at = static_cast<std::size_t>(i);
   if (at + 1 == points.size()) return points.back().value;
-  // points[at].frame <= frame < points[at + 1].frame
+  // points[at].frame <= frame < points[at + 1].frame; the step `frame` is in starts at
   const Point& a = points[at];
   const Point& b = points[at + 1];
-  const double share = static_cast<double>(frame - a.frame) / static_cast<double>(b.frame - a.frame);
+  const std::int64_t step = frame - (frame - a.frame) % kRampStep;
+  const double share = static_cast<double>(step - a.frame) / static_cast<double>(b.frame - a.frame);
   return static_cast<float>(static_cast<double>(a.value) + (static_cast<double>(b.value) - a.value) * share);
 }
 

@@ -23,8 +23,8 @@ struct AutomationRequest {
 // What --automate takes: "NAME=TIME:VALUE,TIME:VALUE,..." (TIME in seconds, "1.5" or
 // "1.5s", or in frames, "66150f"), or the path of a JSON file holding an object of
 // NAME: [[TIME, VALUE], ...] with TIME a number of seconds or a string as above.
-// Throws CommandError: Usage for a malformed list or file, BadValue for a value that is
-// not a number, InputUnreadable for a file that cannot be read. Main thread; allocates.
+// Throws CommandError: Usage for a malformed list, or a file that is malformed or cannot
+// be read, BadValue for a value that is not a number. Main thread; allocates.
 std::vector<AutomationRequest> parseAutomation(const std::string& text);
 
 // One automated parameter at a sample rate. Made before audio runs (allocates); the
@@ -38,8 +38,10 @@ class AutomationLane {
   AutomationLane(std::int32_t parameter, const std::string& name, const std::vector<Keyframe>& keyframes,
                  int sampleRate);
   std::int32_t parameter() const { return index; }
-  // The value from `frame` on: the first keyframe's before it, the last one's after it, the
-  // straight line between the two around it.
+  // The value to send for a block that starts at `frame`: the first keyframe's before it,
+  // the last one's after it, and between two keyframes the straight line between them at
+  // the start of the step of kRampStep frames `frame` is in (so the value stays the same
+  // within a step, however the blocks fall).
   float valueAt(std::int64_t frame) const;
   // The first frame after `frame` where the value may change: the next keyframe, or the
   // next step of kRampStep frames counted from the start of the ramp `frame` is in.

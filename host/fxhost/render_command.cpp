@@ -52,21 +52,25 @@ void processBlocks(EffectChain& chain, const RenderOptions& o, AudioReader& read
   ProgressBar progress(static_cast<std::uint64_t>(std::max<std::int64_t>(0, reader.frames()) + tail + latency), o.quiet);
   const auto start = std::chrono::steady_clock::now();
   std::int64_t position = 0, dropped = 0;
-  std::int64_t silence = -1;  // frames of silence still to come once the input has ended
+  bool inputEnded = false;
+  std::int64_t silence = tail + latency;  // frames of silence to render in once the input has ended
   for (;;) {
-    const std::int32_t want = chain.nextBlock(position, o.blockSize);
+    // The file's frames, then silence in the same block, so that the blocks fall where
+    // they would for the file with the silence in it.
+    const auto want = static_cast<std::size_t>(chain.nextBlock(position, o.blockSize));
     std::size_t frames = 0;
-    if (silence < 0) {
-      frames = reader.read(fileBlock.data(), static_cast<std::size_t>(want));
+    if (!inputEnded) {
+      frames = reader.read(fileBlock.data(), want);
       summary.in.add(fileBlock.data(), frames * fileChannels);
-      if (frames < static_cast<std::size_t>(want)) silence = tail + latency;
+      inputEnded = frames < want;
     }
-    if (frames == 0) {
-      frames = static_cast<std::size_t>(std::min<std::int64_t>(want, std::max<std::int64_t>(silence, 0)));
-      if (frames == 0) break;
-      std::fill(fileBlock.begin(), fileBlock.begin() + static_cast<std::ptrdiff_t>(frames * fileChannels), 0.0f);
-      silence -= static_cast<std::int64_t>(frames);
+    if (inputEnded) {
+      const auto quiet = static_cast<std::size_t>(std::min<std::int64_t>(silence, static_cast<std::int64_t>(want - frames)));
+      std::fill_n(fileBlock.begin() + static_cast<std::ptrdiff_t>(frames * fileChannels), quiet * fileChannels, 0.0f);
+      frames += quiet;
+      silence -= static_cast<std::int64_t>(quiet);
     }
+    if (frames == 0) break;
     const float* out = chain.process(fileBlock.data(), static_cast<std::int32_t>(frames), position);
     position += static_cast<std::int64_t>(frames);
     const auto skip = static_cast<std::size_t>(std::min<std::int64_t>(latency - dropped, static_cast<std::int64_t>(frames)));
@@ -172,15 +176,25 @@ ExitStatus renderBatch(const RenderOptions& o) {
     outputs.push_back((fs::path(o.outDir) / name).string());
   }
   std::error_code error;
-  if (!fs::is_directory(o.outDir, error) && !fs::create_directory(o.outDir, error))
-    throw CommandError(ExitStatus::OutputUnwritable, "cannot make the output folder " + o.outDir +
-                                                         (error ? ": " + error.message() : ": it is not a folder"));
+  bool made = false;  // the folder is ours to remove again while it is empty
+  if (!fs::is_directory(o.outDir, error)) {
+    made = fs::create_directory(o.outDir, error);
+    if (!made)
+      throw CommandError(ExitStatus::OutputUnwritable, "cannot make the output folder " + o.outDir +
+                                                           (error ? ": " + error.message() : ": it is not a folder"));
+  }
+  const auto removeIfUnused = [&] {
+    if (made && fs::is_empty(o.outDir, error)) fs::remove(o.outDir, error);
+  };
   std::string failed;
   std::size_t failures = 0;
   for (std::size_t i = 0; i < o.files.size(); ++i) {
     const int status = renderFileApart(o, o.files[i], outputs[i]);
     if (status == 0) continue;
-    if (!failsOneFileOnly(status)) return static_cast<ExitStatus>(status);
+    if (!failsOneFileOnly(status)) {
+      removeIfUnused();
+      return static_cast<ExitStatus>(status);
+    }
     ++failures;
     failed += (failed.empty() ? "" : ", ") + o.files[i] + " (status " + std::to_string(status) + ")";
   }
@@ -189,6 +203,7 @@ ExitStatus renderBatch(const RenderOptions& o) {
                 o.outDir.c_str());
     if (failures > 0) std::printf("  failed: %s\n", failed.c_str());
   }
+  removeIfUnused();
   return failures == 0 ? ExitStatus::Ok : ExitStatus::BatchIncomplete;
 }
 
