@@ -68,10 +68,9 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary file being written: a render interrupted or ended by a crash in the plug-in
-// must not leave it behind either. One render at a time per process.
-void watchTemporary(const std::string& temporary) { crash_guard::rememberFile(temporary.c_str()); }
-
+// The temporary file being written is remembered from the moment it exists: a render
+// interrupted or ended by a crash in the plug-in must not leave it behind either. One
+// render at a time per process.
 void forgetTemporary() { crash_guard::forgetFile(); }
 
 }  // namespace
@@ -124,10 +123,9 @@ AudioWriter::AudioWriter(const std::string& filePath, int format, int channels, 
   std::string pattern = directoryOf(path) + "/." + baseName(path) + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = mkstemp(name.data());
+  const int fd = crash_guard::createRememberedFile(name.data());
   if (fd < 0) throw CommandError(ExitStatus::OutputUnwritable, "cannot write " + path + ": " + std::strerror(errno));
   temporaryPath = name.data();
-  watchTemporary(temporaryPath);
 
   SF_INFO info{};
   info.format = format;

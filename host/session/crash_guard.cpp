@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -70,7 +72,7 @@ void describeCall(Line& line, plugin_call::Kind kind) {
     case Kind::None: break;
     case Kind::Loading: line.text(" while its library was loading"); break;
     case Kind::Entry: line.text(" while its entry made the effect"); break;
-    case Kind::Opcode: line.text(" in opcode ").number(first).text(" (index ").number(second).text(")"); break;
+    case Kind::Opcode: line.text(" while handling opcode ").number(first).text(" (index ").number(second).text(")"); break;
     case Kind::SetParameter: line.text(" while setting parameter ").number(first); break;
     case Kind::GetParameter: line.text(" while reading parameter ").number(first); break;
     case Kind::Processing: line.text(" while processing frames ").number(first).text("-").number(second); break;
@@ -115,6 +117,9 @@ void handle(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+// "2.5", the limit as the report gives it; made before the watchdog starts.
+char limitText[32];
+
 void watchdog(double seconds) {
   using Clock = std::chrono::steady_clock;
   const auto limit = std::chrono::duration<double>(seconds);
@@ -134,10 +139,7 @@ void watchdog(double seconds) {
     if (now - since < limit) continue;
     removePending();
     Line line;
-    line.text("error: the plug-in stopped responding: no return within ");
-    char figure[32];
-    std::snprintf(figure, sizeof figure, "%g", seconds);
-    line.text(figure).text(" s");
+    line.text("error: the plug-in stopped responding: no return within ").text(limitText).text(" s");
     describeCall(line, kind);
     line.text("\n").writeTo(STDERR_FILENO);
     _exit(exitStatuses.hung);
@@ -182,6 +184,19 @@ void rememberFile(const char* path) {
   for (int s : kInterrupts) handle(s, onInterrupt, 0);
 }
 
+int createRememberedFile(char* pattern) {
+  sigset_t interrupts, previous;
+  sigemptyset(&interrupts);
+  for (int s : kInterrupts) sigaddset(&interrupts, s);
+  pthread_sigmask(SIG_BLOCK, &interrupts, &previous);
+  const int fd = mkstemp(pattern);
+  const int error = errno;
+  if (fd >= 0) rememberFile(pattern);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return fd;
+}
+
 void forgetFile() {
   for (int s : kInterrupts) signal(s, SIG_DFL);
   pendingSet.store(false, std::memory_order_release);
@@ -189,6 +204,7 @@ void forgetFile() {
 
 void watchCalls(double seconds) {
   if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
+  std::snprintf(limitText, sizeof limitText, "%g", seconds);
   std::thread(watchdog, seconds).detach();
 }
 

@@ -26,6 +26,10 @@ void install(const ExitStatuses& statuses);
 void rememberFile(const char* path);
 void forgetFile();
 
+// mkstemp(pattern), with the file remembered before SIGINT, SIGTERM or SIGHUP can end the
+// process: those wait while the file is made. Returns the descriptor, or -1 with errno.
+int createRememberedFile(char* pattern);
+
 // Starts a thread that ends the process when one call into the plug-in has not returned
 // within `seconds`. Called once on the main thread after install(); allocates the thread.
 void watchCalls(double seconds);

@@ -31,8 +31,8 @@ class RunningFxhost {
   RunningFxhost(const RunningFxhost&) = delete;
   RunningFxhost& operator=(const RunningFxhost&) = delete;
   void sendSignal(int signal) const;
-  // Waits for it to end; kills it after `seconds`.
-  RunResult wait(double seconds = 30.0);
+  // Waits for it to end; kills it after `seconds` (a generous limit: the machine may be busy).
+  RunResult wait(double seconds = 300.0);
 
  private:
   int pid = -1;

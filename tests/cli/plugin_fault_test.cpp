@@ -43,7 +43,7 @@ const FaultCase kFaults[] = {
      "is unusable: an entry point of the record is null"},
     {"null_replacing", Info | Render | Bench | Curves | Validate, 18,
      "is unusable: the record offers replacing but its processReplacing entry point is null"},
-    {"crash_in_open", Info | Render | Bench | Curves | Validate, 19, "the plug-in crashed (SIGSEGV) in opcode 0"},
+    {"crash_in_open", Info | Render | Bench | Curves | Validate, 19, "the plug-in crashed (SIGSEGV) while handling opcode 0 (index 0)"},
     {"crash_in_set_parameter", Render | Curves, 19, "the plug-in crashed (SIGSEGV) while setting parameter 0"},
     {"crash_in_processing", Render | Bench | Curves, 19,
      "the plug-in crashed (SIGSEGV) while processing frames 19968-20479"},
