@@ -1,10 +1,13 @@
 #include "curve_figure.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -129,12 +132,25 @@ std::string drawCurveFigure(const std::string& dir, const std::string& stem) {
   std::vector<char> scriptArg(script.begin(), script.end());
   scriptArg.push_back('\0');
   char* argv[] = {program, scriptArg.data(), nullptr};
+  // A program started with SIGCHLD ignored would never learn how gnuplot ended: its
+  // children are reaped at once. The default action holds while gnuplot runs.
+  struct sigaction defaultAction {}, previous {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  sigaction(SIGCHLD, &defaultAction, &previous);
   pid_t pid;
-  if (posix_spawnp(&pid, "gnuplot", nullptr, nullptr, argv, environ) != 0)
-    return "gnuplot not found (Debian package gnuplot-nox; scripts/install-deps.sh demo installs it)";
+  const int spawned = posix_spawnp(&pid, "gnuplot", nullptr, nullptr, argv, environ);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  pid_t waited = -1;
+  int waitError = 0;
+  if (spawned == 0) {
+    while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    waitError = errno;
   }
+  sigaction(SIGCHLD, &previous, nullptr);
+  if (spawned != 0) return "gnuplot not found (Debian package gnuplot-nox; scripts/install-deps.sh demo installs it)";
+  if (waited != pid) return std::string("cannot learn how gnuplot ended: ") + std::strerror(waitError);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "gnuplot failed on " + script;
   return "";
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "parameter_lookup.h"
+#include "text_blanks.h"
 
 namespace {
 

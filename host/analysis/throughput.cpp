@@ -5,18 +5,18 @@
 #include <random>
 #include <vector>
 
-#include "effect_runner.h"
+#include "block_runner.h"
 
 namespace {
 
 // Processes blocks for at least `seconds`; returns samples per channel per second.
-double timedRun(ProcessBuffers& buffers, std::int32_t blockSize, double seconds) {
+double timedRun(BlockRunner& runner, std::int32_t blockSize, double seconds) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   std::uint64_t frames = 0;
   double elapsed = 0.0;
   do {
-    for (int i = 0; i < 8; ++i) buffers.process(blockSize);
+    for (int i = 0; i < 8; ++i) runner.run(blockSize);
     frames += 8u * static_cast<std::uint64_t>(blockSize);
     elapsed = std::chrono::duration<double>(Clock::now() - start).count();
   } while (elapsed < seconds);
@@ -25,14 +25,17 @@ double timedRun(ProcessBuffers& buffers, std::int32_t blockSize, double seconds)
 
 }  // namespace
 
-Throughput measureThroughput(const EffectInstance& fx, std::int32_t blockSize, double seconds, int runs) {
-  ProcessBuffers buffers(fx, blockSize);
+Throughput measureThroughput(EffectSession& session, std::int32_t blockSize, double seconds, int runs) {
+  BlockMode mode = BlockMode::Replacing;
+  chooseBlockMode(session.record(), false, mode);
+  BlockRunner runner(session.record(), mode, blockSize);
   std::mt19937 noise(1);
-  for (auto& channel : buffers.inputs())
-    for (float& s : channel) s = static_cast<float>(noise()) / 4294967295.0f * 2.0f - 1.0f;
-  timedRun(buffers, blockSize, seconds / 10.0);
+  for (std::int32_t c = 0; c < runner.channels().inputs(); ++c)
+    for (std::int32_t i = 0; i < blockSize; ++i)
+      runner.channels().input(c)[i] = static_cast<float>(noise()) / 4294967295.0f * 2.0f - 1.0f;
+  timedRun(runner, blockSize, seconds / 10.0);
   std::vector<double> rates;
-  for (int r = 0; r < runs; ++r) rates.push_back(timedRun(buffers, blockSize, seconds / runs) / 1e6);
+  for (int r = 0; r < runs; ++r) rates.push_back(timedRun(runner, blockSize, seconds / runs) / 1e6);
   std::sort(rates.begin(), rates.end());
   Throughput t;
   t.blockSize = blockSize;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "effect_instance.h"
+#include "effect_session.h"
 
 struct Throughput {
   std::int32_t blockSize = 0;
@@ -17,5 +17,5 @@ struct Throughput {
 };
 
 // Times `runs` runs of `seconds / runs` each, after a warm-up of a tenth of `seconds`, on
-// full-scale noise; the instance must be started. Called on the caller's thread.
-Throughput measureThroughput(const EffectInstance& fx, std::int32_t blockSize, double seconds, int runs = 5);
+// full-scale noise; the session must be started. Called on the caller's thread.
+Throughput measureThroughput(EffectSession& session, std::int32_t blockSize, double seconds, int runs = 5);

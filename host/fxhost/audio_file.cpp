@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "crash_guard.h"
 #include "exit_status.h"
 
 namespace {
@@ -68,25 +68,10 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The temporary file being written, for the signal handler: an interrupted render must not
-// leave it behind either. One render at a time per process.
-char pendingTemporary[4096];
-
-extern "C" void removePendingAndExit(int signal) {
-  if (pendingTemporary[0] != '\0') unlink(pendingTemporary);
-  _exit(128 + signal);
-}
-
-void watchTemporary(const std::string& temporary) {
-  if (temporary.size() >= sizeof pendingTemporary) return;
-  std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removePendingAndExit);
-}
-
-void forgetTemporary() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
-  pendingTemporary[0] = '\0';
-}
+// The temporary file being written is remembered from the moment it exists: a render
+// interrupted or ended by a crash in the plug-in must not leave it behind either. One
+// render at a time per process.
+void forgetTemporary() { crash_guard::forgetFile(); }
 
 }  // namespace
 
@@ -138,10 +123,9 @@ AudioWriter::AudioWriter(const std::string& filePath, int format, int channels, 
   std::string pattern = directoryOf(path) + "/." + baseName(path) + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = mkstemp(name.data());
+  const int fd = crash_guard::createRememberedFile(name.data());
   if (fd < 0) throw CommandError(ExitStatus::OutputUnwritable, "cannot write " + path + ": " + std::strerror(errno));
   temporaryPath = name.data();
-  watchTemporary(temporaryPath);
 
   SF_INFO info{};
   info.format = format;

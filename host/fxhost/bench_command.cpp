@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command.h"
-#include "effect_runner.h"
+#include "crash_guard.h"
+#include "effect_session.h"
 #include "plugin_loading.h"
 #include "throughput.h"
 
@@ -21,27 +23,32 @@ class BenchCommand : public Command {
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
     sub->add_option("--runs", runs, "timed runs, of which the median is shown")->capture_default_str()->check(CLI::Range(1, 100));
+    sub->add_option("--timeout", timeoutSeconds, "stop when one call into a plug-in takes longer than S seconds")
+        ->type_name("S")
+        ->check(CLI::PositiveNumber);
   }
 
   ExitStatus run() override {
     if (blocks.empty()) blocks = {64, 512, 4096};
     std::printf("%-24s %6s %12s %21s %14s\n", "plug-in", "block", "Msamples/s", "min..max", "x real time");
+    guardAgainstThePlugin();
+    crash_guard::watchCalls(timeoutSeconds);
     for (const std::string& path : plugins) {
       OpenedPlugin plugin = openPluginOrFail(path);
+      EffectSession session(std::move(plugin.instance));
       const std::string name = std::filesystem::path(path).filename().string();
-      startEffect(plugin.instance, 44100.0f, blocks.front());
+      session.open();
       for (int block : blocks) {
         // Suspended while the block size changes, as hosts do.
-        plugin.instance.dispatch(effMainsChanged, 0, 0);
-        plugin.instance.dispatch(effSetBlockSize, 0, block);
-        plugin.instance.dispatch(effMainsChanged, 0, 1);
-        const Throughput t = measureThroughput(plugin.instance, block, seconds, runs);
+        session.prepare(44100.0f, block);
+        session.resume();
+        const Throughput t = measureThroughput(session, block, seconds, runs);
         char spread[40];
         std::snprintf(spread, sizeof spread, "%.2f..%.2f", t.lowest, t.highest);
         std::printf("%-24s %6d %12.2f %21s %13.0fx\n", name.c_str(), block, t.median, spread, t.realtimeFactor());
         std::fflush(stdout);
       }
-      plugin.instance.dispatch(effMainsChanged, 0, 0);
+      session.suspend();
     }
     std::printf("median of %d runs after a warm-up; per channel; real time at 44.1 kHz\n", runs);
     return ExitStatus::Ok;
@@ -52,6 +59,7 @@ class BenchCommand : public Command {
   std::vector<int> blocks;
   double seconds = 1.0;
   int runs = 5;
+  double timeoutSeconds = 0.0;  // 0: no limit
 };
 
 }  // namespace

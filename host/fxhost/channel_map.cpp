@@ -26,10 +26,10 @@ ChannelMap chooseChannelMap(int fileChannels, int pluginInputs, int pickChannel,
 }
 
 void feedInputs(const ChannelMap& map, const float* interleaved, std::size_t frames, int fileChannels,
-                std::vector<std::vector<float>>& inputs) {
+                float* const* inputs, std::size_t inputCount) {
   const auto stride = static_cast<std::size_t>(fileChannels);
-  for (std::size_t input = 0; input < inputs.size(); ++input) {
-    float* to = inputs[input].data();
+  for (std::size_t input = 0; input < inputCount; ++input) {
+    float* to = inputs[input];
     switch (map.mode) {
       case ChannelMap::Mode::Direct:
         if (input < stride) {

@@ -19,7 +19,8 @@ struct ChannelMap {
 // ChannelMismatch) unless `pickChannel` (counted from 1, 0 for none) or `downmix` says what to do.
 ChannelMap chooseChannelMap(int fileChannels, int pluginInputs, int pickChannel, bool downmix);
 
-// Spreads `frames` interleaved frames of `fileChannels` channels over the plug-in's input
-// buffers (each holding at least `frames` samples). Called per block; allocates nothing.
+// Spreads `frames` interleaved frames of `fileChannels` channels over the plug-in's
+// `inputCount` input buffers (each holding at least `frames` samples). Called per block;
+// allocates nothing.
 void feedInputs(const ChannelMap& map, const float* interleaved, std::size_t frames, int fileChannels,
-                std::vector<std::vector<float>>& inputs);
+                float* const* inputs, std::size_t inputCount);

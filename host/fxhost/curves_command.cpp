@@ -4,14 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "crash_guard.h"
 #include "curve_figure.h"
 #include "curve_parameters.h"
 #include "effect_runner.h"
-#include "host_callback.h"
+#include "effect_session.h"
 #include "parameter_lookup.h"
 #include "plugin_loading.h"
 
@@ -40,12 +42,16 @@ class CurvesCommand : public Command {
     sub->add_option("--out", outDir, "directory for the CSV files and the PNG")->required();
     sub->add_option("--set", settings, "fix a parameter, by index or name (MIX is 0 unless set)");
     sub->add_option("--level", level, "peak level of the test sine")->capture_default_str()->check(CLI::Range(0.001, 1.5));
+    sub->add_option("--timeout", timeoutSeconds, "stop when one call into the plug-in takes longer than S seconds")
+        ->type_name("S")
+        ->check(CLI::PositiveNumber);
   }
 
   ExitStatus run() override {
+    guardAgainstThePlugin();
+    crash_guard::watchCalls(timeoutSeconds);
     OpenedPlugin plugin = openPluginOrFail(pluginPath);
     const CurveParameters params = findCurveParameters(plugin.instance);
-    const PluginEntryProc entry = plugin.library->entry(plugin.entryName);
 
     // What stays fixed: the user's settings, and MIX at 0 so the shaper is heard alone.
     std::vector<std::pair<std::int32_t, float>> fixed;
@@ -88,17 +94,17 @@ class CurvesCommand : public Command {
           if (preAmp >= 0.0f) series.setting += std::string(series.setting.empty() ? "" : " ") + "PreAmp " + number(preAmp);
           if (series.setting.empty()) series.setting = "as set";
           auto configured = [&] {
-            EffectInstance fx(entry, host_callback::answer);
-            if (!fx.hasValidMagic()) throw CommandError(ExitStatus::EntryReturnedNull, "the plug-in gave no second instance");
-            startEffect(fx, kSampleRate, kBlock);
+            auto session = std::make_unique<EffectSession>(openAnotherInstance(plugin));
+            session->start(kSampleRate, kBlock);
+            const EffectInstance& fx = session->effect();
             for (const auto& f : fixed) fx.set(f.first, f.second);
             if (params.curve >= 0 && !curveSet) fx.set(params.curve, curve.value);
             if (depth >= 0.0f) fx.set(params.depth, depth);
             if (preAmp >= 0.0f) fx.set(params.preAmp, preAmp);
-            return fx;
+            return session;
           };
-          measureTransfer(configured(), series);
-          measureSpectrum(configured(), series);
+          measureTransfer(*configured(), series);
+          measureSpectrum(*configured(), series);
           char thd[32];
           std::snprintf(thd, sizeof thd, "%.4g %%", series.spectrum.thdPercent());
           std::printf("%-10s %-24s %s\n", curve.label.c_str(), series.setting.c_str(), thd);
@@ -123,7 +129,7 @@ class CurvesCommand : public Command {
   }
 
  private:
-  static void measureTransfer(const EffectInstance& fx, CurveSeries& series) {
+  static void measureTransfer(EffectSession& fx, CurveSeries& series) {
     std::vector<float> ramp(kRampSamples);
     for (std::size_t i = 0; i < kRampSamples; ++i)
       ramp[i] = static_cast<float>(-1.5 + 3.0 * static_cast<double>(i) / static_cast<double>(kRampSamples - 1));
@@ -134,7 +140,7 @@ class CurvesCommand : public Command {
     }
   }
 
-  void measureSpectrum(const EffectInstance& fx, CurveSeries& series) const {
+  void measureSpectrum(EffectSession& fx, CurveSeries& series) const {
     std::vector<float> sine(kWarmUp + kAnalysed);
     const double pi = std::acos(-1.0);
     for (std::size_t i = 0; i < sine.size(); ++i)
@@ -148,6 +154,7 @@ class CurvesCommand : public Command {
   std::string pluginPath, outDir;
   std::vector<std::string> settings;
   double level = 0.9;
+  double timeoutSeconds = 0.0;  // 0: no limit
 };
 
 }  // namespace

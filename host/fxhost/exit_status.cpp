@@ -19,6 +19,10 @@ const ExitStatusInfo kExitStatuses[] = {
     {ExitStatus::ChannelMismatch, "input channels do not fit the plug-in (see --channel, --downmix)"},
     {ExitStatus::ChecksFailed, "validate: at least one check failed"},
     {ExitStatus::PlotFailed, "curves: gnuplot missing or failed"},
+    {ExitStatus::UnusableRecord, "the plug-in's record is unusable (null entry point, implausible counts)"},
+    {ExitStatus::PluginCrashed, "the plug-in crashed"},
+    {ExitStatus::PluginHung, "the plug-in stopped responding (--timeout)"},
+    {ExitStatus::BatchIncomplete, "render --out-dir: some inputs failed (each has its error line)"},
     {ExitStatus::Internal, "internal failure of fxhost"},
 };
 const std::size_t kExitStatusCount = sizeof kExitStatuses / sizeof kExitStatuses[0];

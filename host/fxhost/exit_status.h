@@ -24,6 +24,10 @@ enum class ExitStatus : int {
   ChannelMismatch = 15,   // the input's channels cannot be fed to the plug-in's inputs
   ChecksFailed = 16,      // validate: at least one check failed
   PlotFailed = 17,        // curves: gnuplot is missing or could not draw
+  UnusableRecord = 18,    // the record has a null entry point or implausible counts
+  PluginCrashed = 19,     // the plug-in crashed (a fatal signal inside a call into it)
+  PluginHung = 20,        // a call into the plug-in did not return within --timeout
+  BatchIncomplete = 23,   // render --out-dir: at least one input failed (each said why)
   Internal = 70,          // a failure inside fxhost itself (out of memory...)
 };
 

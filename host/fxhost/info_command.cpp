@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "command.h"
 #include "effect_description.h"
+#include "effect_session.h"
 #include "plugin_loading.h"
 #include "text_escape.h"
 
@@ -94,8 +96,9 @@ class InfoCommand : public Command {
 
   ExitStatus run() override {
     OpenedPlugin opened = openPluginOrFail(plugin);
-    opened.instance.dispatch(effOpen);
-    const EffectDescription description = describeEffect(opened.instance);
+    EffectSession session(std::move(opened.instance));
+    session.open();
+    const EffectDescription description = describeEffect(session.effect());
     if (json)
       std::cout << toJson(plugin, opened.entryName, description).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     else

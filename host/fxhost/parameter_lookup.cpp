@@ -27,12 +27,6 @@ bool allDigits(const std::string& text) {
 
 }  // namespace
 
-std::string trimTrailingBlanks(const std::string& text) {
-  std::size_t end = text.size();
-  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-  return text.substr(0, end);
-}
-
 ParameterSetting splitSetting(const std::string& setting) {
   const std::size_t eq = setting.rfind('=');
   if (eq == std::string::npos || eq == 0)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "text_blanks.h"
+
 // A "--set NAME_OR_INDEX=VALUE" taken apart; throws CommandError(Usage) without '='.
 struct ParameterSetting {
   std::string parameter;
@@ -19,6 +21,3 @@ std::int32_t findParameter(const std::string& wanted, const std::vector<std::str
 
 // A parameter value: a finite decimal number; throws CommandError(BadValue) otherwise.
 float parseParameterValue(const std::string& text, const std::string& parameter);
-
-// `text` without its trailing spaces and tabs.
-std::string trimTrailingBlanks(const std::string& text);

@@ -32,16 +32,48 @@ nlohmann::json levels(const SignalStats& s) {
           {"fullScalePercent", s.fullScalePercent()}};
 }
 
+nlohmann::json describeJson(const std::vector<ParameterDescription>& list) {
+  nlohmann::json parameters = nlohmann::json::array();
+  for (const ParameterDescription& p : list)
+    parameters.push_back({{"index", p.index}, {"name", p.name}, {"label", p.label},
+                          {"value", p.value}, {"display", p.display}});
+  return parameters;
+}
+
 }  // namespace
 
 void printSummary(const RenderSummary& s) {
+  std::string through;
+  bool accumulating = s.accumulating;
+  for (const StageSummary& stage : s.stages) {
+    through += (through.empty() ? "" : " then ") + stage.plugin;
+    accumulating = accumulating || stage.accumulating;
+  }
+  if (through.empty()) through = s.plugin;
   std::printf("rendered %llu frames (%.3f s at %d Hz) in blocks of %d through %s%s\n",
               static_cast<unsigned long long>(s.frames), s.duration(), s.sampleRate, s.blockSize,
-              s.plugin.c_str(), s.accumulating ? " (accumulating)" : "");
-  std::printf("  program %d %s;", s.program, visibleText(s.programName).c_str());
-  for (const ParameterDescription& p : s.parameters)
-    std::printf(" %s=%s", visibleText(p.name).c_str(), visibleText(p.display).c_str());
-  std::printf("\n");
+              through.c_str(), accumulating ? " (accumulating)" : "");
+  const auto printProgram = [&](const char* prefix, std::int32_t program, const std::string& name,
+                                const std::vector<ParameterDescription>& parameters) {
+    std::printf("  %sprogram %d %s;", prefix, program, visibleText(name).c_str());
+    for (const ParameterDescription& p : parameters)
+      std::printf(" %s=%s", visibleText(p.name).c_str(), visibleText(p.display).c_str());
+    std::printf("\n");
+  };
+  if (s.stages.size() > 1) {
+    for (std::size_t i = 0; i < s.stages.size(); ++i) {
+      const std::string prefix = std::to_string(i + 1) + ": ";
+      printProgram(prefix.c_str(), s.stages[i].program, s.stages[i].programName, s.stages[i].parameters);
+    }
+  } else {
+    printProgram("", s.program, s.programName, s.parameters);
+  }
+  if (s.automated)
+    std::printf("  automation: %llu parameter changes sent\n", static_cast<unsigned long long>(s.parameterChanges));
+  if (s.tailFrames > 0)
+    std::printf("  tail of %llu frames after the input\n", static_cast<unsigned long long>(s.tailFrames));
+  if (s.latencyFrames >= 0)
+    std::printf("  latency of %lld frames compensated\n", static_cast<long long>(s.latencyFrames));
   printLevels("input", s.in);
   printLevels("output", s.out);
   std::printf("  output format %s, %d channel(s); real-time factor %.1f\n", s.outputFormat.c_str(),
@@ -49,10 +81,15 @@ void printSummary(const RenderSummary& s) {
 }
 
 void writeSummaryJson(const RenderSummary& s, const std::string& path) {
-  nlohmann::json parameters = nlohmann::json::array();
-  for (const ParameterDescription& p : s.parameters)
-    parameters.push_back({{"index", p.index}, {"name", p.name}, {"label", p.label},
-                          {"value", p.value}, {"display", p.display}});
+  const nlohmann::json parameters = describeJson(s.parameters);
+  nlohmann::json chain = nlohmann::json::array();
+  for (const StageSummary& stage : s.stages)
+    chain.push_back({{"plugin", stage.plugin},
+                     {"accumulating", stage.accumulating},
+                     {"initialDelay", stage.initialDelay},
+                     {"program", stage.program},
+                     {"programName", stage.programName},
+                     {"parameters", describeJson(stage.parameters)}});
   const nlohmann::json j = {
       {"plugin", s.plugin},
       {"inputFile", s.input},
@@ -67,6 +104,10 @@ void writeSummaryJson(const RenderSummary& s, const std::string& path) {
       {"program", s.program},
       {"programName", s.programName},
       {"parameters", parameters},
+      {"chain", chain},
+      {"tailFrames", s.tailFrames},
+      {"latencyFrames", s.latencyFrames},
+      {"parameterChanges", s.parameterChanges},
       {"input", levels(s.in)},
       {"output", levels(s.out)},
       {"outputFormat", s.outputFormat},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "effect_chain.h"
 #include "effect_description.h"
 #include "signal_stats.h"
 
@@ -21,6 +22,11 @@ struct RenderSummary {
   SignalStats in, out;
   double seconds = 0.0;  // wall-clock time of the processing
   std::string outputFormat;
+  std::vector<StageSummary> stages;  // every plug-in of the chain, the first one also above
+  std::uint64_t tailFrames = 0;      // rendered after the input ended (--tail)
+  std::int64_t latencyFrames = -1;   // dropped at the start and rendered at the end; -1 when not asked
+  bool automated = false;
+  std::uint64_t parameterChanges = 0;  // setParameter calls sent for automation
 
   double duration() const { return sampleRate > 0 ? static_cast<double>(frames) / sampleRate : 0.0; }
   double realtimeFactor() const { return seconds > 0.0 ? duration() / seconds : 0.0; }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "guarded_memory.h"
+#include "record_check.h"
 
 bool loadPlugin(const CheckContext& context, PluginUnderTest& plugin, CheckOutcome& outcome) {
   if (plugin.load(context.pluginPath)) return true;

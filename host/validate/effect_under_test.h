@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "aeffect.h"
+#include "block_runner.h"
 #include "effect_instance.h"
+#include "effect_session.h"
 #include "plugin_library.h"
 
 // The loaded library; loading failures are described, not thrown.
@@ -26,13 +28,12 @@ class PluginUnderTest {
   std::string problem;
 };
 
-// What a host checks of a record before it trusts it; empty when it looks sane.
-std::string recordProblem(const AEffect* effect);
-
-// One open effect instance driven as a host plays it; suspended and closed when it goes.
+// One open effect instance driven as a host plays it, through the host session;
+// suspended and closed when it goes.
 class TestedInstance {
  public:
-  explicit TestedInstance(EffectInstance opened) : effect(std::move(opened)), record(effect.get()) {}
+  // `opened` passed the record check.
+  explicit TestedInstance(EffectInstance opened);
   ~TestedInstance() { close(); }
   TestedInstance(const TestedInstance&) = delete;
   TestedInstance& operator=(const TestedInstance&) = delete;
@@ -41,11 +42,11 @@ class TestedInstance {
   AEffect* operator->() const { return record; }
   std::int32_t inputs() const { return record->numInputs; }
   std::int32_t outputs() const { return record->numOutputs; }
-  bool replacing() const { return (record->flags & effFlagsCanReplacing) && record->processReplacing; }
+  bool replacing() const { return mode == BlockMode::Replacing; }
 
   std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
                          void* ptr = nullptr, float opt = 0.0f) {
-    return record->dispatcher(record, opcode, index, value, ptr, opt);
+    return session->effect().dispatch(opcode, index, value, ptr, opt);
   }
   // The set-up a host makes before audio runs: open, rate, block size, resume.
   void start(float sampleRate, std::int32_t blockSize);
@@ -54,24 +55,36 @@ class TestedInstance {
   void close();
 
  private:
-  EffectInstance effect;
+  std::unique_ptr<EffectSession> session;
   AEffect* record;
+  BlockMode mode = BlockMode::Replacing;
+  std::int64_t position = 0;
+};
+
+// Channel memory that ends at a guard page, for the host session's channel sets.
+class GuardedSamples;
+class GuardedBuffers : public BufferSource {
+ public:
+  GuardedBuffers();
+  ~GuardedBuffers() override;
+  float* channel(std::size_t frames) override;
+
+ private:
+  std::vector<std::unique_ptr<GuardedSamples>> channels;
 };
 
 // Channel buffers for one effect, every channel ending at a guard page.
-class GuardedSamples;
 class ChannelBlock {
  public:
   ChannelBlock(std::int32_t inputs, std::int32_t outputs, std::int32_t frames);
-  ~ChannelBlock();
-  float** in() { return inPtr.data(); }
-  float** out() { return outPtr.data(); }
+  float** in() { return set.inputArray(); }
+  float** out() { return set.outputArray(); }
   std::int32_t frames() const { return count; }
   // Every output sample, channel after channel.
   std::vector<float> outputSamples() const;
 
  private:
   std::int32_t count;
-  std::vector<std::unique_ptr<GuardedSamples>> channels;
-  std::vector<float*> inPtr, outPtr;
+  GuardedBuffers memory;
+  ChannelSet set;
 };

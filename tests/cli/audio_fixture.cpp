@@ -52,7 +52,8 @@ std::vector<float> testSignal(std::size_t frames, int channels) {
 }
 
 std::vector<float> referenceRender(const std::string& plugin, const std::vector<float>& interleaved, int channels,
-                                   int block, const std::vector<std::pair<int, float>>& settings, bool accumulate) {
+                                   int block, const std::vector<std::pair<int, float>>& settings, bool accumulate,
+                                   int program, float sampleRate, const BlockHook& beforeBlock) {
   PluginLibrary library;
   if (!library.load(plugin)) {
     ADD_FAILURE() << library.error();
@@ -66,8 +67,9 @@ std::vector<float> referenceRender(const std::string& plugin, const std::vector<
       return {};
     }
     fx.dispatch(effOpen);
+    if (program >= 0) fx.dispatch(effSetProgram, 0, program);
     for (const auto& [index, value] : settings) fx.set(index, value);
-    fx.dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    fx.dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate);
     fx.dispatch(effSetBlockSize, 0, block);
     fx.dispatch(effMainsChanged, 0, 1);
     const auto inputs = static_cast<std::size_t>(fx->numInputs), outputs = static_cast<std::size_t>(fx->numOutputs);
@@ -82,6 +84,7 @@ std::vector<float> referenceRender(const std::string& plugin, const std::vector<
       const std::size_t n = std::min(frames - start, static_cast<std::size_t>(block));
       for (std::size_t i = 0; i < inputs; ++i)
         for (std::size_t f = 0; f < n; ++f) in[i][f] = interleaved[(start + f) * stride + (stride == 1 ? 0 : i)];
+      if (beforeBlock) beforeBlock(fx, start);
       if (accumulate) {
         for (auto& c : out) std::fill(c.begin(), c.end(), 0.0f);
         fx->process(fx.get(), inPtr.data(), outPtr.data(), static_cast<std::int32_t>(n));

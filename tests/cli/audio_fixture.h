@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
+
+class EffectInstance;
 
 struct Audio {
   int format = 0, channels = 0, rate = 0;
@@ -23,7 +26,11 @@ Audio readAudio(const std::string& path);
 std::vector<float> testSignal(std::size_t frames, int channels);
 
 // The plug-in's own processing of `interleaved` (mono or one channel per input): opened,
-// parameters set, sample rate and block size told, resumed, processed in blocks of `block`
-// (the last one shorter), through `process` into zeroed buffers when `accumulate`.
+// program `program` selected (none when negative), parameters set, sample rate and block
+// size told, resumed, processed in blocks of `block` (the last one shorter), through
+// `process` into zeroed buffers when `accumulate`. `beforeBlock`, when given, is called
+// with the effect and the first frame of each block before it is processed.
+using BlockHook = std::function<void(const EffectInstance&, std::size_t firstFrame)>;
 std::vector<float> referenceRender(const std::string& plugin, const std::vector<float>& interleaved, int channels,
-                                   int block, const std::vector<std::pair<int, float>>& settings, bool accumulate);
+                                   int block, const std::vector<std::pair<int, float>>& settings, bool accumulate,
+                                   int program = -1, float sampleRate = 44100.0f, const BlockHook& beforeBlock = {});

@@ -5,7 +5,7 @@
 #include "command_line_options.h"
 
 namespace {
-std::string fxhostPath, one, two, fixtures, peer;
+std::string fxhostPath, one, two, fixtures, peer, peerDelay;
 }  // namespace
 
 namespace cli_options {
@@ -14,10 +14,12 @@ const std::string& pluginOne() { return one; }
 const std::string& pluginTwo() { return two; }
 const std::string& fixtureDir() { return fixtures; }
 const std::string& peerPlugin() { return peer; }
+const std::string& peerDelayPlugin() { return peerDelay; }
 
 void parse(int& argc, char** argv) {
   takeCommandLineOptions(argc, argv, {{"--fxhost=", &fxhostPath}, {"--plugin-one=", &one}, {"--plugin-two=", &two},
-                                      {"--fixtures=", &fixtures}, {"--peer=", &peer}});
+                                      {"--fixtures=", &fixtures}, {"--peer=", &peer},
+                                      {"--peer-delay=", &peerDelay}});
 }
 }  // namespace cli_options
 

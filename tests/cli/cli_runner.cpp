@@ -1,14 +1,17 @@
 #include "cli_runner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "cli_options.h"
 
@@ -22,34 +25,73 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 RunResult runFxhost(const std::vector<std::string>& args, const std::string& cwd) {
+  RunSetup setup;
+  setup.cwd = cwd;
+  return runFxhost(args, setup);
+}
+
+RunResult runFxhost(const std::vector<std::string>& args, const RunSetup& setup) {
+  RunningFxhost running(args, setup);
+  return running.wait();
+}
+
+RunningFxhost::RunningFxhost(const std::vector<std::string>& args, const RunSetup& setup) {
   char outTemplate[] = "/tmp/fxhost-out-XXXXXX";
   char errTemplate[] = "/tmp/fxhost-err-XXXXXX";
   const int outFd = mkstemp(outTemplate), errFd = mkstemp(errTemplate);
+  outPath = outTemplate;
+  errPath = errTemplate;
   std::vector<std::string> argvText = {cli_options::fxhost()};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  RunResult result;
-  const pid_t child = fork();
-  if (child == 0) {
+  pid = fork();
+  if (pid == 0) {
     dup2(outFd, STDOUT_FILENO);
     dup2(errFd, STDERR_FILENO);
     const int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, STDIN_FILENO);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    if (!setup.cwd.empty() && chdir(setup.cwd.c_str()) != 0) _exit(127);
+    // An ignored signal stays ignored across exec.
+    if (setup.ignoreChildSignals) signal(SIGCHLD, SIG_IGN);
     execv(argv[0], argv.data());
     _exit(127);
   }
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   close(outFd);
   close(errFd);
-  result.out = slurp(outTemplate);
-  result.err = slurp(errTemplate);
-  unlink(outTemplate);
-  unlink(errTemplate);
+}
+
+RunningFxhost::~RunningFxhost() {
+  if (pid > 0) wait(0.0);
+}
+
+void RunningFxhost::sendSignal(int signal) const {
+  if (pid > 0) kill(pid, signal);
+}
+
+RunResult RunningFxhost::wait(double seconds) {
+  RunResult result;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  pid_t done = 0;
+  while (pid > 0 && (done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (pid > 0 && done == 0) {
+    ADD_FAILURE() << "fxhost did not end within " << seconds << " s; killed";
+    kill(pid, SIGKILL);
+    done = waitpid(pid, &status, 0);
+  }
+  if (done == pid) {
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  }
+  pid = -1;
+  result.out = slurp(outPath);
+  result.err = slurp(errPath);
+  unlink(outPath.c_str());
+  unlink(errPath.c_str());
   return result;
 }
 

@@ -116,7 +116,9 @@ TEST_F(ErrorTest, CommandLineMistakesGiveTheUsageStatusAndHelpListsEveryStatus) 
   }
   const RunResult help = runFxhost({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* line : {"  2  wrong command line", "  5  plug-in for another platform", " 15  input channels"})
+  for (const char* line : {"  2  wrong command line", "  5  plug-in for another platform", " 15  input channels",
+                           " 18  the plug-in's record is unusable", " 19  the plug-in crashed",
+                           " 20  the plug-in stopped responding"})
     EXPECT_NE(help.out.find(line), std::string::npos) << line;
 }
 

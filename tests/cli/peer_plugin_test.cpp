@@ -25,7 +25,8 @@ TEST_F(PeerPluginTest, InfoAndRenderWork) {
   const int inputs = record["numInputs"], outputs = record["numOutputs"];
   const std::string firstName = record["parameters"][0]["name"];
 
-  writeAudio(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, testSignal(4410, 1));
+  const std::vector<float> signal = testSignal(4410, 1);
+  writeAudio(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, signal);
   const RunResult render = runFxhost({"render", peer, path("in.wav"), path("out.wav"), "--set", firstName + "=0.5",
                                       "--summary-json", path("summary.json")});
   ASSERT_EQ(render.status, 0) << render.err;
@@ -37,6 +38,8 @@ TEST_F(PeerPluginTest, InfoAndRenderWork) {
   const nlohmann::json summary = nlohmann::json::parse(file);
   EXPECT_EQ(summary["parameters"][0]["value"], 0.5);
   EXPECT_GT(summary["output"]["rms"].get<double>(), 0.0) << "the peer plug-in passed no sound";
+  // Bit for bit the peer's own processing, in the default blocks of 512.
+  EXPECT_TRUE(out.samples == referenceRender(peer, signal, 1, 512, {{0, 0.5f}}, false));
 }
 
 }  // namespace

@@ -71,6 +71,36 @@ TEST_F(RenderTest, AnEffectWithoutReplacingIsPlayedThroughProcessIntoZeroedBuffe
   for (std::size_t i = 0; i < signal.size(); ++i) ASSERT_EQ(out.samples[i], 0.5f * signal[i]) << i;
 }
 
+TEST_F(RenderTest, TheFilesSampleRateAndTheChosenProgramReachThePlugin) {
+  // The fixture's every output sample is the rate it was told, times 2^-20.
+  for (const int rate : {22050, 48000, 96000}) {
+    SCOPED_TRACE(rate);
+    writeAudio(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, testSignal(600, 1), rate);
+    const RunResult run = runFxhost({"render", cli_options::fixtureDir() + "/fixture_reports_sample_rate.so",
+                                     path("in.wav"), path("out.wav"), "--overwrite", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Audio out = readAudio(path("out.wav"));
+    EXPECT_EQ(out.rate, rate);
+    ASSERT_EQ(out.samples.size(), 600u);
+    for (float s : out.samples) ASSERT_EQ(s, static_cast<float>(rate) / 1048576.0f);
+  }
+  // The program chosen is the one the plug-in reports back after the render.
+  writeAudio(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, testSignal(600, 1));
+  for (const char* program : {"0", "5", "15"}) {
+    SCOPED_TRACE(program);
+    const RunResult run = runFxhost({"render", cli_options::pluginOne(), path("in.wav"), path("out.wav"), "--overwrite",
+                                     "-q", "--program", program, "--set", "DEPTH=0.8", "--summary-json",
+                                     path("summary.json")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream file(path("summary.json"));
+    const nlohmann::json summary = nlohmann::json::parse(file);
+    EXPECT_EQ(summary["program"], std::stoi(program));
+    const std::vector<float> expected =
+        referenceRender(cli_options::pluginOne(), testSignal(600, 1), 1, 512, {{0, 0.8f}}, false, std::stoi(program));
+    EXPECT_TRUE(readAudio(path("out.wav")).samples == expected);
+  }
+}
+
 TEST_F(RenderTest, OutputHasExactlyTheInputsFrames) {
   for (std::size_t frames : {std::size_t{1}, std::size_t{511}, std::size_t{512}, std::size_t{513}, std::size_t{2000}}) {
     writeAudio(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, testSignal(frames, 1));

@@ -25,7 +25,9 @@ TEST(ChannelMap, FeedsInputsByTheRules) {
   for (const MapCase& c : cases) {
     const ChannelMap map = chooseChannelMap(c.fileChannels, c.inputs, c.pick, c.downmix);
     std::vector<std::vector<float>> inputs(static_cast<std::size_t>(c.inputs), std::vector<float>(1, -9.0f));
-    feedInputs(map, c.frame.data(), 1, c.fileChannels, inputs);
+    std::vector<float*> pointers;
+    for (auto& input : inputs) pointers.push_back(input.data());
+    feedInputs(map, c.frame.data(), 1, c.fileChannels, pointers.data(), pointers.size());
     for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_FLOAT_EQ(inputs[i][0], c.expected[i]) << i;
   }
 }

@@ -19,6 +19,7 @@ enum class OpenFailure {
   NoEntry,           // neither VSTPluginMain nor main is exported
   EntryReturnedNull, // the entry gave no record
   BadMagic,          // the record does not start with 'VstP'
+  UnusableRecord,    // a null entry point or implausible counts (found by the session's record check)
 };
 
 // A loaded library with one instance made through its entry. The instance is closed

@@ -1,5 +1,7 @@
 #include "plugin_library.h"
 
+#include "plugin_call.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -16,6 +18,8 @@ PluginLibrary::~PluginLibrary() {
 }
 
 bool PluginLibrary::load(const std::string& path) {
+  // Loading runs the library's own initialisers.
+  plugin_call::Scope call(plugin_call::Kind::Loading);
 #if defined(_WIN32)
   handle = reinterpret_cast<void*>(LoadLibraryA(path.c_str()));
   if (!handle) lastError = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";

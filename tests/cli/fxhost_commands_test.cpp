@@ -202,6 +202,17 @@ TEST_F(FxhostCurves, AtDepthZeroPluginOneIsTheIdentityAndPluginTwoHalvesTheInput
   }
 }
 
+TEST_F(FxhostCurves, LearnsHowGnuplotEndedWhenStartedWithChildSignalsIgnored) {
+  // With SIGCHLD ignored the system reaps gnuplot itself; curves must still wait for it
+  // and finish, not spin or guess.
+  RunSetup setup;
+  setup.ignoreChildSignals = true;
+  const fs::path out = path("curves");
+  const RunResult r = runFxhost({"curves", cli_options::pluginOne(), "--out", out.string()}, setup);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(slurp(out / "QUORV1_01_curves.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 TEST_F(FxhostBench, PrintsPositiveFiguresForEachPluginAndBlock) {
   const RunResult r = fxhost(std::string("bench ") + cli_options::pluginOne() + " " + fixture("well_behaved") +
                        " --block 64 --block 512 --seconds 0.05 --runs 3");

@@ -4,7 +4,9 @@
 #include <utility>
 
 EffectInstance::EffectInstance(PluginEntryProc entry, audioMasterCallback host) {
-  if (entry) record = entry(host);
+  if (!entry) return;
+  plugin_call::Scope call(plugin_call::Kind::Entry);
+  record = entry(host);
 }
 
 EffectInstance::~EffectInstance() { close(); }
@@ -21,12 +23,16 @@ EffectInstance& EffectInstance::operator=(EffectInstance&& other) noexcept {
 }
 
 void EffectInstance::close() {
-  if (record) record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+  if (record) {
+    plugin_call::Scope call(plugin_call::Kind::Opcode, effClose);
+    record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+  }
   record = nullptr;
 }
 
 std::intptr_t EffectInstance::dispatch(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                        void* ptr, float opt) const {
+  plugin_call::Scope call(plugin_call::Kind::Opcode, opcode, index);
   return record->dispatcher(record, opcode, index, value, ptr, opt);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "aeffect.h"
+#include "plugin_call.h"
 #include "plugin_library.h"
 
 class EffectInstance {
@@ -32,13 +33,20 @@ class EffectInstance {
   void abandon() { record = nullptr; }
 
   // The calls below are made on the caller's thread; only text() allocates (its result).
+  // Each marks itself in plugin_call::current while it runs.
   std::intptr_t dispatch(std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
                          void* ptr = nullptr, float opt = 0.0f) const;
   // The text an opcode writes for `index` into a fresh buffer, cut at its end when the
   // effect did not terminate it (then `terminated`, when given, is set false).
   std::string text(std::int32_t opcode, std::int32_t index = 0, bool* terminated = nullptr) const;
-  void set(std::int32_t index, float value) const { record->setParameter(record, index, value); }
-  float get(std::int32_t index) const { return record->getParameter(record, index); }
+  void set(std::int32_t index, float value) const {
+    plugin_call::Scope call(plugin_call::Kind::SetParameter, index);
+    record->setParameter(record, index, value);
+  }
+  float get(std::int32_t index) const {
+    plugin_call::Scope call(plugin_call::Kind::GetParameter, index);
+    return record->getParameter(record, index);
+  }
   bool canReplace() const { return (record->flags & effFlagsCanReplacing) != 0; }
 
  private:

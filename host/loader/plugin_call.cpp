@@ -1,0 +1,5 @@
+#include "plugin_call.h"
+
+namespace plugin_call {
+Mark current;
+}  // namespace plugin_call
