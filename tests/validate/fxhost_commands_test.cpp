@@ -137,6 +137,40 @@ TEST_F(FxhostValidate, OneSeedRepeatsARunAndJsonReadsBack) {
   EXPECT_EQ(verdicts["processing.signals"], "PASS");
 }
 
+TEST_F(FxhostValidate, StrictFailsOnAWarningAndOurPluginsPassIt) {
+  struct Case {
+    std::string args;
+    int status;
+    const char* summary;
+    std::set<std::string> failed;  // the FAIL lines' check names
+  };
+  // The long display text warns in the two checks that read it.
+  const std::string warns = "validate " + fixture("long_display") + " --exclude realtime";
+  const Case cases[] = {
+      {warns, 0, "15 passed, 0 failed", {}},
+      {warns + " --strict", 16, "13 passed, 2 failed", {"parameters.texts", "parameters.sweep"}},
+      {"validate " + cli_options::pluginOne() + " --strict", 0, "17 passed, 0 failed", {}},
+      {"validate " + cli_options::pluginTwo() + " --strict", 0, "17 passed, 0 failed", {}},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = fxhost(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_FALSE(out.empty()) << c.args;
+    EXPECT_EQ(out.back(), c.summary) << c.args;
+    std::set<std::string> failed;
+    for (const std::string& line : out)
+      if (startsWith(line, "FAIL  ")) failed.insert(line.substr(6, line.find(' ', 6) - 6));
+    EXPECT_EQ(failed, c.failed) << c.args << "\n" << r.out;
+  }
+  // In JSON, the check's own verdict stays beside the one that counts.
+  const nlohmann::json doc = nlohmann::json::parse(fxhost(warns + " --strict --json --include parameters.texts").out);
+  EXPECT_EQ(doc["strict"], true);
+  ASSERT_EQ(doc["checks"].size(), 1u);
+  EXPECT_EQ(doc["checks"][0]["verdict"], "FAIL");
+  EXPECT_EQ(doc["checks"][0]["found"], "WARN");
+}
+
 TEST_F(FxhostValidate, BadCommandLinesAndFilesAreErrors) {
   struct Case {
     std::string args;

@@ -3,7 +3,7 @@
 //   FAULT_CRASH_OPCODE=N  the dispatcher writes through a null pointer on opcode N
 //   FAULT_HANG_PROCESS    processing never returns
 //   FAULT_NAN_OUTPUT      processing writes NaN into every 100th sample
-//   FAULT_LONG_DISPLAY    parameter 0's display text has 40 characters
+//   FAULT_LONG_DISPLAY    parameter 0's display text has 71 characters
 //   FAULT_ALLOCATES       processing allocates and frees a scratch buffer per call
 // Without a definition it is a well-behaved half-gain effect: 2 inputs, 2 outputs, one
 // parameter ("Gain") and four programs.
@@ -53,7 +53,7 @@ std::intptr_t FX_CDECL dispatch(AEffect* e, std::int32_t opcode, std::int32_t in
     case effGetParamDisplay:
       if (index != 0) return 0;
 #ifdef FAULT_LONG_DISPLAY
-      std::strcpy(text, "a display text far longer than hosts pass");
+      std::strcpy(text, "a display text far longer than hosts pass, longer than a 64-byte buffer");
 #else
       std::snprintf(text, 9, "%.3f", std::isfinite(fx->gain) ? fx->gain : 0.0f);
 #endif
