@@ -236,6 +236,33 @@ TEST_F(FxhostCurves, AtDepthZeroPluginOneIsTheIdentityAndPluginTwoHalvesTheInput
   }
 }
 
+TEST_F(FxhostCurves, ACurveChosenWithSetNamesItsColumn) {
+  struct Case {
+    std::string plugin;
+    const char* stem;
+    const char* set;
+    const char* curve;
+    std::size_t series;  // DEPTH 0, 0.5, 1 (times PreAmp 0, 0.5)
+  };
+  const Case cases[] = {
+      {cli_options::pluginOne(), "QUORV1_01", "Type=0.5", "B", 3},
+      {cli_options::pluginTwo(), "QUORV1_02", "type=0", "Dist", 6},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = path(std::string(c.stem) + c.set);
+    const RunResult r = fxhost("curves " + c.plugin + " --out " + out.string() + " --set " + c.set);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::set<std::string> curves, settings;
+    for (const auto& row : csvRows(out / (std::string(c.stem) + "_thd.csv"))) {
+      ASSERT_EQ(row.size(), 3u);
+      curves.insert(row[0]);
+      settings.insert(row[1]);
+    }
+    EXPECT_EQ(curves, std::set<std::string>{c.curve}) << c.stem << " " << c.set;
+    EXPECT_EQ(settings.size(), c.series) << c.stem << " " << c.set;
+  }
+}
+
 TEST_F(FxhostBench, PrintsPositiveFiguresForEachPluginAndBlock) {
   const RunResult r = fxhost(std::string("bench ") + cli_options::pluginOne() + " " + fixture("well_behaved") +
                        " --block 64 --block 512 --seconds 0.05 --runs 3");
