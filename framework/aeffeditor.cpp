@@ -11,9 +11,7 @@ std::int32_t AEffEditor::open(void* window) {
 }
 
 void AEffEditor::idle() {
-  if (updateFlag) {
-    // Cleared first, so that an update that posts another one is not lost.
-    updateFlag = 0;
-    update();
-  }
+  // Cleared first, in one step with the test, so that an update posted meanwhile (by the
+  // update itself or by another thread) is not lost but runs at the next idle.
+  if (updateFlag.exchange(0, std::memory_order_acq_rel)) update();
 }

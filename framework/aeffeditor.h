@@ -2,9 +2,11 @@
 //
 // Neither of our effects opens a window; the class exists so that the dispatcher can
 // forward the editor opcodes when an effect attaches one, and so that parameter changes
-// can ask an attached editor to redraw. All operations run on the host's UI thread.
+// can ask an attached editor to redraw. All operations run on the host's UI thread,
+// except postUpdate, which runs on whichever thread changed a parameter.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct ERect {
@@ -31,11 +33,18 @@ class AEffEditor {
   virtual void idle();
   // Redraw; called by idle when an update is due.
   virtual void update() {}
-  // Asks for one update at the next idle, from whatever changed a parameter. Any number of
-  // calls between two idles lead to a single update.
-  virtual void postUpdate() { updateFlag = 1; }
+  // Asks for one update at the next idle, from whatever changed a parameter: called by
+  // setParameter on any host thread, so it only sets the flag (no allocation, no lock).
+  // Any number of calls between two idles lead to a single update.
+  virtual void postUpdate() { updateFlag.store(1, std::memory_order_release); }
 
  protected:
   void* systemWindow = nullptr;
-  std::int32_t updateFlag = 0;
+  // 1 when an update is due. Set from any thread, cleared by idle on the UI thread; an
+  // atomic of the same size and alignment as the plain 32-bit flag, so the layout holds.
+  std::atomic<std::int32_t> updateFlag{0};
+  static_assert(sizeof(std::atomic<std::int32_t>) == sizeof(std::int32_t) &&
+                    alignof(std::atomic<std::int32_t>) == alignof(std::int32_t),
+                "the update flag keeps the size and alignment of a 32-bit integer");
+  static_assert(std::atomic<std::int32_t>::is_always_lock_free, "postUpdate must not lock");
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 extern char** environ;
@@ -40,6 +41,33 @@ std::string literal(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
   return out + "'";
+}
+
+// Styles of the series in one panel, so that six of them can be told apart, in grey print
+// too: colours that stay apart for colour-blind readers, and where two colours come out
+// alike in grey, a dash type of each transfer curve's own and a fill pattern of each
+// series' harmonic bars.
+constexpr const char* kColours[] = {"#000000", "#E69F00", "#0072B2", "#009E73", "#D55E00", "#CC79A7", "#56B4E9"};
+constexpr const char* kDashes[] = {"1", "2", "3", "4", "5", "(16,4,2,4,2,4)"};
+constexpr const char* kPatterns[] = {"3", "0", "4", "1", "7", "2"};
+
+std::string lineStyle(std::size_t k) {
+  return std::string(" with lines lw 2 lc rgb '") + kColours[k % std::size(kColours)] + "' dt " +
+         kDashes[k % std::size(kDashes)];
+}
+
+// Bars from the floor up to each harmonic's level, `n` series side by side; fill and
+// border in the series' colour.
+std::string barStyle(std::size_t k, std::size_t n) {
+  const double width = 0.8 / static_cast<double>(n);
+  const double centre = (static_cast<double>(k) - static_cast<double>(n - 1) / 2.0) * width;
+  const char* colour = kColours[k % std::size(kColours)];
+  char text[192];
+  std::snprintf(text, sizeof text,
+                "using ($1%+.3f):(-150):($1%+.3f):($1%+.3f):(-150):2 with boxxyerror fs pattern %s border lc rgb '%s' "
+                "lc rgb '%s'",
+                centre, centre - width / 2.0, centre + width / 2.0, kPatterns[k % std::size(kPatterns)], colour, colour);
+  return text;
 }
 
 std::string thdText(double thd) {
@@ -110,13 +138,8 @@ std::vector<std::string> writeCurveData(const CurveFigure& figure, const std::st
         const std::size_t i = shown[k];
         const CurveSeries& s = figure.series[i];
         const std::string title = row == 0 ? s.setting : s.setting + ", THD " + thdText(s.spectrum.thdPercent());
-        // Harmonic levels as bars rising from the floor, the series side by side.
-        char bars[96];
-        std::snprintf(bars, sizeof bars, "using ($1%+.3f):(-150):(0):($2+150) with vectors nohead lw 3",
-                      (static_cast<double>(k) - static_cast<double>(shown.size() - 1) / 2.0) * 0.8 /
-                          static_cast<double>(shown.size()));
         plot += (plot.empty() ? "plot " : ", ") + literal(dataPath) + " index " + std::to_string(2 * i + row) + " " +
-                (row == 0 ? std::string("using 1:2") : std::string(bars)) + " title " + literal(title);
+                (row == 0 ? "using 1:2" + lineStyle(k) : barStyle(k, shown.size())) + " title " + literal(title);
       }
       script << (plot.empty() ? "plot 0 notitle" : plot) << "\n";
     }

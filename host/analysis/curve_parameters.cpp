@@ -16,6 +16,12 @@ std::string lowered(std::string text) {
 constexpr std::size_t kMostChoices = 8;
 constexpr int kSweepSteps = 200;
 
+// A choice's label: its display text without trailing blanks, and a word for a blank one.
+std::string choiceLabel(const std::string& display) {
+  const std::string label = trimTrailingBlanks(display);
+  return label.empty() ? "(blank)" : label;
+}
+
 std::vector<CurveChoice> choicesOf(const EffectInstance& fx, std::int32_t index) {
   const float original = fx.get(index);
   struct Run {
@@ -38,7 +44,7 @@ std::vector<CurveChoice> choicesOf(const EffectInstance& fx, std::int32_t index)
     // Each text must own one stretch: a text that comes back is a continuous value.
     for (const CurveChoice& c : choices)
       if (c.label == r.label) return {};
-    choices.push_back({r.label.empty() ? "(blank)" : r.label, (r.first + r.last) / 2.0f});
+    choices.push_back({choiceLabel(r.label), (r.first + r.last) / 2.0f});
   }
   return choices;
 }
@@ -63,4 +69,9 @@ CurveParameters findCurveParameters(const EffectInstance& fx) {
     }
   }
   return found;
+}
+
+std::string currentCurve(const EffectInstance& fx, const CurveParameters& params) {
+  if (params.curve < 0) return "";
+  return choiceLabel(fx.text(effGetParamDisplay, params.curve));
 }

@@ -24,3 +24,7 @@ struct CurveParameters {
 // Reads names and sweeps the candidates over 0..1, restoring each value afterwards.
 // Called on the main thread before processing.
 CurveParameters findCurveParameters(const EffectInstance& fx);
+
+// The label of the curve `fx` is set to (its curve parameter's display text, labelled as
+// findCurveParameters labels a choice); empty when the effect has one curve.
+std::string currentCurve(const EffectInstance& fx, const CurveParameters& params);

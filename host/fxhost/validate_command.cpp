@@ -20,6 +20,7 @@ class ValidateCommand : public Command {
     sub->add_option("--include", options.include, "run only checks matching these patterns (glob, or a group such as 'processing')");
     sub->add_option("--exclude", options.exclude, "skip checks matching these patterns");
     sub->add_flag("--only-failed", options.onlyFailed, "print only the failed checks (the count covers all)");
+    sub->add_flag("--strict", options.strict, "count every WARN as a FAIL (exit status 16 when a check warned)");
     sub->add_option("--seed", options.seed, "seed of the random inputs and block sizes, to repeat a run exactly")
         ->capture_default_str();
     sub->add_option("--timeout", options.timeoutSeconds, "seconds each check may take before it counts as hung")

@@ -27,6 +27,12 @@ std::unique_ptr<TestedInstance> openInstance(const PluginUnderTest& plugin, Chec
   return std::make_unique<TestedInstance>(std::move(opened));
 }
 
+std::unique_ptr<TestedInstance> initialisedInstance(const PluginUnderTest& plugin, CheckOutcome& outcome) {
+  auto fx = openInstance(plugin, outcome);
+  if (fx) fx->dispatch(effOpen);
+  return fx;
+}
+
 std::unique_ptr<TestedInstance> startInstance(const PluginUnderTest& plugin, CheckOutcome& outcome, float rate,
                                               std::int32_t blockSize) {
   auto fx = openInstance(plugin, outcome);

@@ -18,8 +18,11 @@ struct CheckContext {
 
 // Loads the library; on failure records why in `outcome` and returns false.
 bool loadPlugin(const CheckContext& context, PluginUnderTest& plugin, CheckOutcome& outcome);
-// A new instance whose record looks sane, or null with the problem recorded.
+// A new instance whose record looks sane, or null with the problem recorded. Nothing is
+// sent to it yet: see initialisedInstance for what a host asks of an effect.
 std::unique_ptr<TestedInstance> openInstance(const PluginUnderTest& plugin, CheckOutcome& outcome);
+// A new instance opened as a host opens one before it asks for names and texts (opcode 0).
+std::unique_ptr<TestedInstance> initialisedInstance(const PluginUnderTest& plugin, CheckOutcome& outcome);
 // Opens and starts an instance at `rate` with `blockSize` announced.
 std::unique_ptr<TestedInstance> startInstance(const PluginUnderTest& plugin, CheckOutcome& outcome,
                                               float rate = 44100.0f, std::int32_t blockSize = 4096);

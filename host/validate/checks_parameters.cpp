@@ -8,11 +8,13 @@
 
 namespace {
 
-// Room hosts commonly leave for a parameter's name, label or display text: 8 characters
-// and the terminator. Longer texts work with generous hosts and are cut or overrun with
-// others, so they are a warning. The buffer the effect writes into here is larger (and
-// ends at a guard page), so only a text longer than any host would pass crashes.
+// The interface passes no length with a text buffer. Hosts commonly leave room for 8
+// characters and the terminator and show what fits; an effect that writes more is relying
+// on the host's larger buffer, which is worth a note. A text that would overrun even a
+// 64-byte buffer is a warning. The buffer the effect writes into here is larger (and ends
+// at a guard page), so only a text longer than any host would pass crashes.
 constexpr std::size_t kCommonTextRoom = 8;
+constexpr std::size_t kAmpleTextRoom = 63;
 constexpr std::size_t kGuardedTextBytes = 256;
 
 struct TextKind {
@@ -21,7 +23,15 @@ struct TextKind {
 };
 constexpr TextKind kTexts[] = {{effGetParamName, "name"}, {effGetParamLabel, "label"}, {effGetParamDisplay, "display text"}};
 
-// Reads one text; records an unterminated text as a failure and a long one as a warning,
+// Notes a text longer than hosts commonly show, and warns about one that overruns a
+// 64-byte buffer.
+void noteLength(const std::string& what, std::size_t length, CheckOutcome& outcome) {
+  const std::string text = what + " has " + std::to_string(length) + " characters, more than ";
+  if (length > kAmpleTextRoom) outcome.warn(text + "a " + std::to_string(kAmpleTextRoom + 1) + "-byte buffer holds");
+  else if (length > kCommonTextRoom) outcome.note(text + "the " + std::to_string(kCommonTextRoom) + " hosts commonly leave room for");
+}
+
+// Reads one text; records an unterminated text as a failure and a long one as above,
 // and counts texts the effect did not write at all in `unwritten`. Returns false on a failure.
 bool readText(TestedInstance& fx, const TextKind& kind, std::int32_t index, CheckOutcome& outcome,
               const std::string& when, int& unwritten) {
@@ -37,9 +47,7 @@ bool readText(TestedInstance& fx, const TextKind& kind, std::int32_t index, Chec
     outcome.fail(what + " is not terminated within " + std::to_string(kGuardedTextBytes) + " bytes");
     return false;
   }
-  if (buffer.length() > kCommonTextRoom)
-    outcome.warn(what + " " + visibleText(std::string(buffer.text(), buffer.length())) + " has " + std::to_string(buffer.length()) +
-                 " characters, more than the " + std::to_string(kCommonTextRoom) + " hosts commonly leave room for");
+  noteLength(what + " " + visibleText(std::string(buffer.text(), buffer.length())), buffer.length(), outcome);
   return true;
 }
 
@@ -49,7 +57,7 @@ CheckOutcome checkParameterTexts(const CheckContext& context) {
   CheckOutcome outcome;
   PluginUnderTest plugin;
   if (!loadPlugin(context, plugin, outcome)) return outcome;
-  auto fx = openInstance(plugin, outcome);
+  auto fx = initialisedInstance(plugin, outcome);
   if (!fx) return outcome;
   for (const TextKind& kind : kTexts) {
     int unwritten = 0;
@@ -78,7 +86,7 @@ CheckOutcome checkParameterSweep(const CheckContext& context) {
   for (std::int32_t p = 0; p < e->numParams; ++p) {
     const float original = e->getParameter(e, p);
     const std::string name = "parameter " + std::to_string(p);
-    bool nanWarned = false;
+    bool nanNoted = false;
     std::string longest;  // the longest display text within 0..1
     for (int step = 0; step <= 20; ++step) {
       const float v = static_cast<float>(step) / 20.0f;
@@ -108,10 +116,10 @@ CheckOutcome checkParameterSweep(const CheckContext& context) {
       e->setParameter(e, p, v);
       const float back = e->getParameter(e, p);
       if (std::isnan(v) && std::isnan(back)) {
-        // Stored as given: harmless as long as the effect copes with it, which the
-        // processing below checks; still worth knowing about.
-        if (!nanWarned) outcome.warn(name + " set to NaN reads back NaN (stored unchecked)");
-        nanWarned = true;
+        // Stored as given, as the host set it: harmless as long as the effect copes with
+        // it, which the processing below checks; worth a note.
+        if (!nanNoted) outcome.note(name + " set to NaN reads back NaN (stored as given)");
+        nanNoted = true;
       } else if (!std::isfinite(back)) {
         outcome.fail(name + " set to " + value + " reads back non-finite");
       }
@@ -124,9 +132,7 @@ CheckOutcome checkParameterSweep(const CheckContext& context) {
       if (firstNonFinite(out) >= 0) outcome.warn(name + " at " + value + ": " + describeNonFinite(out));
       if (outcome.verdict == Verdict::Fail) return outcome;
     }
-    if (longest.size() > kCommonTextRoom)
-      outcome.warn(name + " display text reaches " + std::to_string(longest.size()) + " characters over 0..1 (" +
-                   visibleText(longest) + ")");
+    noteLength(name + " display text " + visibleText(longest) + " (the longest over 0..1)", longest.size(), outcome);
     e->setParameter(e, p, original);
   }
   return outcome;

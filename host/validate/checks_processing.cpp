@@ -45,12 +45,20 @@ CheckOutcome checkSignals(const CheckContext& context) {
   if (!loadPlugin(context, plugin, outcome)) return outcome;
   SeededRandom random(context.seed);
   for (SignalKind kind : allSignals()) {
-    reportStep(std::string(signalName(kind)) + " in");
+    const std::string what = std::string(signalName(kind)) + " in";
+    reportStep(what);
     auto fx = startInstance(plugin, outcome, 44100.0f, 4096);
     if (!fx) return outcome;
     const Signal in = makeSignal(kind, inputChannels(*fx), 4096, random);
-    expectFinite(runBlocks(*fx, in, {64, 4096}), std::string(signalName(kind)) + " in", outcome);
-    // Back to ordinary input: the instance must not stay poisoned.
+    const Signal out = runBlocks(*fx, in, {64, 4096});
+    if (firstNonFinite(out) >= 0) {
+      // Infinities or NaN passed on from the input are the host's garbage coming back: a
+      // warning. Made from finite input, however large, they are the effect's own.
+      const std::string finding = what + ": " + describeNonFinite(out);
+      if (firstNonFinite(in) >= 0) outcome.warn(finding);
+      else outcome.fail(finding);
+    }
+    // Back to ordinary input: the instance must not stay poisoned, whatever came before.
     const Signal after = makeSignal(SignalKind::Noise, inputChannels(*fx), 1024, random);
     expectFinite(runBlocks(*fx, after, {256}), std::string("noise after ") + signalName(kind), outcome);
   }

@@ -44,7 +44,7 @@ CheckOutcome checkPrograms(const CheckContext& context) {
   CheckOutcome outcome;
   PluginUnderTest plugin;
   if (!loadPlugin(context, plugin, outcome)) return outcome;
-  auto fx = openInstance(plugin, outcome);
+  auto fx = initialisedInstance(plugin, outcome);
   if (!fx) return outcome;
   const std::int32_t count = (*fx)->numPrograms;
   if (count == 0) {

@@ -34,28 +34,39 @@ bool checkSelected(const std::string& name, const std::vector<std::string>& incl
   return selected;
 }
 
+Verdict countedVerdict(Verdict found, bool strict) {
+  return strict && found == Verdict::Warn ? Verdict::Fail : found;
+}
+
 ValidatorSummary runValidator(const ValidatorOptions& options, std::ostream& out) {
   ValidatorSummary summary;
   CheckContext context{options.pluginPath, options.seed};
-  nlohmann::json document = {{"plugin", options.pluginPath}, {"seed", options.seed}, {"checks", nlohmann::json::array()}};
-  if (!options.json) out << "validating " << options.pluginPath << " (seed " << options.seed << ")\n";
+  nlohmann::json document = {{"plugin", options.pluginPath},
+                              {"seed", options.seed},
+                              {"strict", options.strict},
+                              {"checks", nlohmann::json::array()}};
+  if (!options.json)
+    out << "validating " << options.pluginPath << " (seed " << options.seed
+        << (options.strict ? ", strict: a warning fails" : "") << ")\n";
 
   for (const ValidatorCheck& check : validatorChecks()) {
     if (!checkSelected(check.name, options.include, options.exclude)) continue;
     const CheckOutcome outcome = runInChild([&] { return check.run(context); }, options.timeoutSeconds);
-    if (outcome.verdict == Verdict::Fail) ++summary.failed;
+    const Verdict verdict = countedVerdict(outcome.verdict, options.strict);
+    if (verdict == Verdict::Fail) ++summary.failed;
     else ++summary.passed;
     if (outcome.verdict == Verdict::Warn) ++summary.warned;
-    if (options.onlyFailed && outcome.verdict != Verdict::Fail) continue;
+    if (options.onlyFailed && verdict != Verdict::Fail) continue;
 
     if (options.json) {
       document["checks"].push_back({{"name", check.name},
-                                    {"verdict", verdictWord(outcome.verdict)},
+                                    {"verdict", verdictWord(verdict)},
+                                    {"found", verdictWord(outcome.verdict)},
                                     {"reason", outcome.findings.empty() ? "" : outcome.findings.front()},
                                     {"findings", outcome.findings}});
       continue;
     }
-    out << verdictWord(outcome.verdict) << "  " << check.name;
+    out << verdictWord(verdict) << "  " << check.name;
     if (!outcome.findings.empty())
       out << std::string(kNameColumn > std::strlen(check.name) ? kNameColumn - std::strlen(check.name) : 1, ' ')
           << outcome.findings.front();
@@ -73,7 +84,8 @@ ValidatorSummary runValidator(const ValidatorOptions& options, std::ostream& out
     document["failed"] = summary.failed;
     out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   } else {
-    if (summary.warned) out << summary.warned << " of the passed checks warned\n";
+    if (summary.warned)
+      out << summary.warned << (options.strict ? " of the failed checks only warned\n" : " of the passed checks warned\n");
     out << summary.passed << " passed, " << summary.failed << " failed\n";
   }
   return summary;

@@ -15,13 +15,14 @@ struct ValidatorOptions {
   std::vector<std::string> exclude;
   bool onlyFailed = false;
   bool json = false;
+  bool strict = false;  // every WARN counts as a FAIL
   std::uint32_t seed = 1;
   double timeoutSeconds = 20.0;
 };
 
 struct ValidatorSummary {
-  int passed = 0;  // PASS and WARN
-  int warned = 0;
+  int passed = 0;  // PASS and WARN (PASS alone with strict)
+  int warned = 0;  // WARN (counted as failed with strict)
   int failed = 0;
   int run() const { return passed + failed; }
 };
@@ -29,6 +30,9 @@ struct ValidatorSummary {
 // Whether a check named `name` is selected by the include and exclude patterns.
 bool checkSelected(const std::string& name, const std::vector<std::string>& include,
                    const std::vector<std::string>& exclude);
+
+// The verdict that counts: with `strict`, a WARN fails.
+Verdict countedVerdict(Verdict found, bool strict);
 
 // Called on the program's main thread before it has started threads or loaded a plug-in.
 ValidatorSummary runValidator(const ValidatorOptions& options, std::ostream& out);

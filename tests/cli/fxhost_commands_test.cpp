@@ -137,6 +137,41 @@ TEST_F(FxhostValidate, OneSeedRepeatsARunAndJsonReadsBack) {
   EXPECT_EQ(verdicts["processing.signals"], "PASS");
 }
 
+TEST_F(FxhostValidate, StrictFailsOnAWarningAndOurPluginsPassIt) {
+  struct Case {
+    std::string args;
+    int status;
+    const char* summary;
+    std::set<std::string> failed;  // the FAIL lines' check names
+  };
+  // The long display text warns in the two checks that read it.
+  const std::string warns = "validate " + fixture("long_display") + " --exclude realtime";
+  const Case cases[] = {
+      {warns, 0, "15 passed, 0 failed", {}},
+      {warns + " --strict", 16, "13 passed, 2 failed", {"parameters.texts", "parameters.sweep"}},
+      // Without the denormal cost, which depends on the processor as much as on them.
+      {"validate " + cli_options::pluginOne() + " --strict --exclude realtime.denormal-cost", 0, "16 passed, 0 failed", {}},
+      {"validate " + cli_options::pluginTwo() + " --strict --exclude realtime.denormal-cost", 0, "16 passed, 0 failed", {}},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = fxhost(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_FALSE(out.empty()) << c.args;
+    EXPECT_EQ(out.back(), c.summary) << c.args;
+    std::set<std::string> failed;
+    for (const std::string& line : out)
+      if (startsWith(line, "FAIL  ")) failed.insert(line.substr(6, line.find(' ', 6) - 6));
+    EXPECT_EQ(failed, c.failed) << c.args << "\n" << r.out;
+  }
+  // In JSON, the check's own verdict stays beside the one that counts.
+  const nlohmann::json doc = nlohmann::json::parse(fxhost(warns + " --strict --json --include parameters.texts").out);
+  EXPECT_EQ(doc["strict"], true);
+  ASSERT_EQ(doc["checks"].size(), 1u);
+  EXPECT_EQ(doc["checks"][0]["verdict"], "FAIL");
+  EXPECT_EQ(doc["checks"][0]["found"], "WARN");
+}
+
 TEST_F(FxhostValidate, BadCommandLinesAndFilesAreErrors) {
   struct Case {
     std::string args;
@@ -211,6 +246,33 @@ TEST_F(FxhostCurves, LearnsHowGnuplotEndedWhenStartedWithChildSignalsIgnored) {
   const RunResult r = runFxhost({"curves", cli_options::pluginOne(), "--out", out.string()}, setup);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(slurp(out / "QUORV1_01_curves.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST_F(FxhostCurves, ACurveChosenWithSetNamesItsColumn) {
+  struct Case {
+    std::string plugin;
+    const char* stem;
+    const char* set;
+    const char* curve;
+    std::size_t series;  // DEPTH 0, 0.5, 1 (times PreAmp 0, 0.5)
+  };
+  const Case cases[] = {
+      {cli_options::pluginOne(), "QUORV1_01", "Type=0.5", "B", 3},
+      {cli_options::pluginTwo(), "QUORV1_02", "type=0", "Dist", 6},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = path(std::string(c.stem) + c.set);
+    const RunResult r = fxhost("curves " + c.plugin + " --out " + out.string() + " --set " + c.set);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::set<std::string> curves, settings;
+    for (const auto& row : csvRows(out / (std::string(c.stem) + "_thd.csv"))) {
+      ASSERT_EQ(row.size(), 3u);
+      curves.insert(row[0]);
+      settings.insert(row[1]);
+    }
+    EXPECT_EQ(curves, std::set<std::string>{c.curve}) << c.stem << " " << c.set;
+    EXPECT_EQ(settings.size(), c.series) << c.stem << " " << c.set;
+  }
 }
 
 TEST_F(FxhostBench, PrintsPositiveFiguresForEachPluginAndBlock) {

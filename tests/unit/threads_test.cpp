@@ -5,9 +5,13 @@
 //
 // Program changes and parameter changes come from one control thread: both write the
 // current program's record, and the interface leaves ordering such calls to the host.
+//
+// Also an editor's update flag, posted from the threads that change parameters while the
+// UI thread idles.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "aeffect.h"
+#include "aeffeditor.h"
 #include "entry.h"
 
 namespace {
@@ -138,6 +143,48 @@ TEST(Threads, ParallelProcessingParameterChangesAndInstancesComingAndGoing) {
   EXPECT_EQ(reference->dispatcher(reference, effClose, 0, 0, nullptr, 0.0f), 1);
   EXPECT_EQ(a->dispatcher(a, effClose, 0, 0, nullptr, 0.0f), 1);
   EXPECT_EQ(b->dispatcher(b, effClose, 0, 0, nullptr, 0.0f), 1);
+}
+
+// setParameter posts an update to an attached editor from whatever thread the host calls
+// it on, while the UI thread idles. Each poster waits until an idle has taken its post
+// (and so runs an update), posts from two threads may share one update, nothing stays
+// pending, and ThreadSanitizer sees no race on the flag.
+TEST(Threads, EditorUpdatesPostedFromOtherThreadsAreNeverLost) {
+  class CountingEditor : public AEffEditor {
+   public:
+    void update() override { updates.fetch_add(1); }
+    bool pending() const { return updateFlag != 0; }
+    std::atomic<int> updates{0};
+  } editor;
+  constexpr int kPostsPerThread = 300;
+  std::atomic<int> untaken{0};
+  std::atomic<bool> posting{true};
+  auto poster = [&] {
+    for (int n = 0; n < kPostsPerThread; ++n) {
+      editor.postUpdate();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (editor.pending() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      if (editor.pending()) ++untaken;
+    }
+  };
+  std::thread ui([&] {
+    while (posting.load()) {
+      editor.idle();
+      std::this_thread::yield();
+    }
+  });
+  std::thread first(poster), second(poster);
+  first.join();
+  second.join();
+  posting = false;
+  ui.join();
+  EXPECT_EQ(untaken.load(), 0);
+  // Each taken post ran one update; the two threads' posts at most pair up.
+  EXPECT_GE(editor.updates.load(), kPostsPerThread);
+  EXPECT_LE(editor.updates.load(), 2 * kPostsPerThread);
+  const int updates = editor.updates.load();
+  editor.idle();
+  EXPECT_EQ(editor.updates.load(), updates) << "no update left pending";
 }
 
 }  // namespace
