@@ -77,11 +77,10 @@ class CurvesCommand : public Command {
     if (curves.empty()) curves = {{"", 0.0f}};
     if (curveSet) {
       // The one curve the user chose, named as the effect shows it.
-      EffectInstance fx(entry, host_callback::answer);
-      if (!fx.hasValidMagic()) throw CommandError(ExitStatus::EntryReturnedNull, "the plug-in gave no second instance");
-      fx.dispatch(effOpen);
-      for (const auto& f : fixed) fx.set(f.first, f.second);
-      curves = {{currentCurve(fx, params), 0.0f}};
+      EffectSession session(openAnotherInstance(plugin));
+      session.open();
+      for (const auto& f : fixed) session.effect().set(f.first, f.second);
+      curves = {{currentCurve(session.effect(), params), 0.0f}};
     }
     const std::vector<float> depths = params.depth >= 0 && !depthSet ? std::vector<float>{0.0f, 0.5f, 1.0f} : std::vector<float>{-1.0f};
     const std::vector<float> preAmps = params.preAmp >= 0 && !preAmpSet ? std::vector<float>{0.0f, 0.5f} : std::vector<float>{-1.0f};
