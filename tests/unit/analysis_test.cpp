@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -144,6 +143,16 @@ std::string number(float v) {
   return text;
 }
 // Texts by stretches of 0..1: texts[k] from bounds[k-1] on.
+// Every word that follows `marker` in `line`, up to a blank or a quote.
+std::vector<std::string> wordsAfter(const std::string& line, const std::string& marker) {
+  std::vector<std::string> words;
+  for (std::size_t at = line.find(marker); at != std::string::npos; at = line.find(marker, at + 1)) {
+    const std::size_t start = at + marker.size();
+    words.push_back(line.substr(start, line.find_first_of(" '", start) - start));
+  }
+  return words;
+}
+
 std::function<std::string(float)> stretches(std::vector<float> bounds, std::vector<std::string> texts) {
   return [bounds, texts](float v) {
     std::size_t k = 0;
@@ -238,18 +247,12 @@ TEST(CurveFigure, SixSeriesInAPanelDifferInColourAndInDashOrFill) {
 
   // In grey, colours may come out alike: each series then still has a dash type (lines)
   // or a fill pattern (bars) of its own.
-  const std::regex line("lc rgb '(#[0-9A-Fa-f]{6})' dt (\\S+)"), bar("fs pattern (\\d+) border lc rgb '(#[0-9A-Fa-f]{6})'");
-  std::set<std::string> colours, dashes, barColours, patterns;
-  for (std::sregex_iterator m(plots[0].begin(), plots[0].end(), line), end; m != end; ++m) {
-    colours.insert((*m)[1]);
-    dashes.insert((*m)[2]);
-  }
-  for (std::sregex_iterator m(plots[1].begin(), plots[1].end(), bar), end; m != end; ++m) {
-    patterns.insert((*m)[1]);
-    barColours.insert((*m)[2]);
-  }
-  EXPECT_EQ(colours.size(), 6u) << plots[0];
-  EXPECT_EQ(dashes.size(), 6u) << plots[0];
-  EXPECT_EQ(barColours.size(), 6u) << plots[1];
-  EXPECT_EQ(patterns.size(), 6u) << plots[1];
+  auto distinct = [](const std::vector<std::string>& words) { return std::set<std::string>(words.begin(), words.end()); };
+  const std::vector<std::string> colours = wordsAfter(plots[0], "lc rgb '"), dashes = wordsAfter(plots[0], " dt ");
+  const std::vector<std::string> barColours = wordsAfter(plots[1], "border lc rgb '"), patterns = wordsAfter(plots[1], "fs pattern ");
+  for (const auto* words : {&colours, &dashes, &barColours, &patterns}) EXPECT_EQ(words->size(), 6u);
+  EXPECT_EQ(distinct(colours).size(), 6u) << plots[0];
+  EXPECT_EQ(distinct(dashes).size(), 6u) << plots[0];
+  EXPECT_EQ(distinct(barColours).size(), 6u) << plots[1];
+  EXPECT_EQ(distinct(patterns).size(), 6u) << plots[1];
 }
