@@ -14,11 +14,14 @@ const ExitStatusInfo kExitStatuses[] = {
     {ExitStatus::OutputUnwritable, "output cannot be written"},
     {ExitStatus::OutputExists, "output exists (use --overwrite)"},
     {ExitStatus::UnknownParameter, "unknown parameter name or index"},
-    {ExitStatus::BadValue, "parameter value is not a number"},
+    {ExitStatus::BadValue, "parameter value is not a number (or not one of its choices)"},
     {ExitStatus::ProgramOutOfRange, "program number out of range"},
     {ExitStatus::ChannelMismatch, "input channels do not fit the plug-in (see --channel, --downmix)"},
     {ExitStatus::ChecksFailed, "validate: at least one check failed"},
     {ExitStatus::PlotFailed, "curves: gnuplot missing or failed"},
+    {ExitStatus::InputTruncated, "the input ends before its header said it would"},
+    {ExitStatus::OutputNotRegular, "the output is not a regular file (refused)"},
+    {ExitStatus::SettingsUnreadable, "settings file unreadable or not a settings file"},
     {ExitStatus::Internal, "internal failure of fxhost"},
 };
 const std::size_t kExitStatusCount = sizeof kExitStatuses / sizeof kExitStatuses[0];

@@ -19,11 +19,14 @@ enum class ExitStatus : int {
   OutputUnwritable = 10,  // the output cannot be written
   OutputExists = 11,      // the output exists and --overwrite was not given
   UnknownParameter = 12,  // no parameter with that name or index
-  BadValue = 13,          // a parameter value that is not a number
+  BadValue = 13,          // a parameter value that is neither a number nor one of its choices
   ProgramOutOfRange = 14, // a program number outside the plug-in's bank
   ChannelMismatch = 15,   // the input's channels cannot be fed to the plug-in's inputs
   ChecksFailed = 16,      // validate: at least one check failed
   PlotFailed = 17,        // curves: gnuplot is missing or could not draw
+  InputTruncated = 21,    // the input ends before the frames its header announces
+  OutputNotRegular = 22,  // the output path is a link, a device, a folder...: never replaced
+  SettingsUnreadable = 23,  // a --settings file that cannot be read or is not a settings file
   Internal = 70,          // a failure inside fxhost itself (out of memory...)
 };
 

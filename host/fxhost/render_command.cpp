@@ -10,8 +10,9 @@
 #include "audio_file.h"
 #include "channel_map.h"
 #include "command.h"
+#include "command_line.h"
 #include "effect_description.h"
-#include "parameter_lookup.h"
+#include "effect_settings.h"
 #include "plugin_loading.h"
 #include "progress_bar.h"
 #include "render_summary.h"
@@ -19,37 +20,13 @@
 namespace {
 
 struct RenderOptions {
-  std::string plugin, input, output, summaryJson;
+  std::string plugin, input, output, summaryJson, format, settingsFile;
   std::optional<int> program;
   std::vector<std::string> settings;
   int blockSize = 512;
   int channel = 0;
   bool accumulate = false, downmix = false, asFloat = false, overwrite = false, quiet = false;
 };
-
-void selectProgram(const EffectInstance& fx, std::optional<int> chosen) {
-  if (!chosen) return;
-  const int program = *chosen;
-  if (program < 0 || program >= fx->numPrograms)
-    throw CommandError(ExitStatus::ProgramOutOfRange,
-                       "program " + std::to_string(program) + " is out of range: the plug-in has " +
-                           std::to_string(fx->numPrograms) +
-                           (fx->numPrograms > 0 ? " (0 to " + std::to_string(fx->numPrograms - 1) + ")" : ""));
-  fx.dispatch(effSetProgram, 0, program);
-}
-
-void applySettings(const EffectInstance& fx, const std::vector<std::string>& settings) {
-  const std::vector<std::string> names = parameterNames(fx);
-  for (const std::string& text : settings) {
-    const ParameterSetting setting = splitSetting(text);
-    const std::int32_t index = findParameter(setting.parameter, names);
-    const float value = parseParameterValue(setting.value, setting.parameter);
-    if (value < 0.0f || value > 1.0f)
-      std::fprintf(stderr, "warning: %s=%g is outside the host range 0 to 1\n", setting.parameter.c_str(),
-                   static_cast<double>(value));
-    fx.set(index, value);
-  }
-}
 
 // The blocks: read, spread over the inputs, process, interleave, write. The buffers are
 // made once; the loop allocates nothing.
@@ -96,38 +73,64 @@ class RenderCommand : public Command {
  public:
   explicit RenderCommand(CLI::App* sub) : Command(sub) {
     sub->add_option("PLUGIN", o.plugin, "the plug-in library (.so)")->required();
-    sub->add_option("INPUT", o.input, "audio file to process (WAV, FLAC, AIFF, OGG...)")->required();
-    sub->add_option("OUTPUT", o.output, "audio file to write; its extension may choose another format")->required();
-    sub->add_option("--program", o.program, "select this program first (counted from 0)")->type_name("N");
-    sub->add_option("--set", o.settings, "set a parameter, by index or by name (case and trailing blanks ignored)")
+    sub->add_option("INPUT", o.input, "audio file to process (WAV, FLAC, AIFF, OGG...; - reads standard input)")->required();
+    sub->add_option("OUTPUT", o.output,
+                    "audio file to write; its extension may choose another format (- writes standard output)")
+        ->required();
+    sub->add_option("--program", o.program, "select this program first (counted from 0)")
+        ->type_name("N")
+        ->check(wholeNumber());
+    sub->add_option("--set", o.settings,
+                    "set a parameter, by index or by name (case and trailing blanks ignored), to a number or "
+                    "to one of its choices by text (fxhost info shows them)")
         ->type_name("NAME_OR_INDEX=VALUE")
         ->allow_extra_args(false);
-    sub->add_option("--block", o.blockSize, "frames per processing call")
-        ->check(CLI::Range(1, 1 << 20))
+    sub->add_option("--settings", o.settingsFile,
+                    "program and parameter values from a JSON file ({\"program\": 3, \"parameters\": {\"DEPTH\": 0.8}}, "
+                    "or what info --json wrote); --program and --set override it")
+        ->type_name("FILE");
+    sub->add_option("--block", o.blockSize, "frames per processing call, 1 to 1048576")
+        ->type_name("N")
+        ->check(wholeNumber(1, 1 << 20))
         ->capture_default_str();
     sub->add_flag("--accumulate", o.accumulate, "process through the accumulating entry into zeroed buffers");
     sub->add_option("--channel", o.channel, "feed this input channel (counted from 1) to every plug-in input")
-        ->check(CLI::PositiveNumber);
+        ->type_name("N")
+        ->check(wholeNumberFrom(1));
     sub->add_flag("--downmix", o.downmix, "feed the average of the input's channels to every plug-in input");
+    sub->add_option("--format", o.format,
+                    "write this format whatever the extension: wav, aiff, flac, ogg, opus, mp3, caf, w64, au, raw... "
+                    "(an unknown name lists them all)")
+        ->type_name("NAME");
     sub->add_flag("--float", o.asFloat, "write 32-bit float samples");
-    sub->add_flag("--overwrite", o.overwrite, "replace an existing output file");
+    sub->add_flag("--overwrite", o.overwrite, "replace an existing output file (never a link or a device)");
     sub->add_flag("-q,--quiet", o.quiet, "no progress bar and no summary");
-    sub->add_option("--summary-json", o.summaryJson, "also write the summary as JSON to this file");
+    sub->add_option("--summary-json", o.summaryJson, "also write the summary as JSON to this file")->type_name("FILE");
+    sub->footer(
+        "Examples:\n"
+        "  fxhost render QUORV1_01.so in.wav out.wav --set DEPTH=0.8 --set Type=A\n"
+        "  fxhost render QUORV1_02.so in.flac out.flac --program 3 --block 256\n"
+        "  fxhost render QUORV1_01.so in.wav out.caf --float --settings saved.json\n"
+        "  cat in.au | fxhost render QUORV1_01.so - - --format flac > out.flac");
   }
 
   ExitStatus run() override {
-    if (!o.overwrite && fileExists(o.output))
-      throw CommandError(ExitStatus::OutputExists, o.output + " exists; add --overwrite to replace it");
+    checkOutputPath(o.output, o.overwrite);
+    EffectSettings settings;
+    if (!o.settingsFile.empty()) settings = readSettingsFile(o.settingsFile);
+    addCommandLine(settings, o.program, o.settings);
     AudioReader reader(o.input);
     OpenedPlugin opened = openPluginOrFail(o.plugin);
     const EffectInstance& fx = opened.instance;
     if (fx->numOutputs <= 0) throw CommandError(ExitStatus::NotAPlugin, o.plugin + " has no outputs to render");
     const ChannelMap map = chooseChannelMap(reader.channels(), fx->numInputs, o.channel, o.downmix);
-    const int format = chooseOutputFormat(reader.format(), o.output, o.asFloat);
+    const int format = chooseOutputFormat(reader.format(), o.output, o.asFloat, o.format);
+    if (declaresInstrument(fx))
+      std::fprintf(stderr, "warning: %s declares itself an instrument; fxhost sends it no notes, so it may render silence\n",
+                   o.plugin.c_str());
 
     fx.dispatch(effOpen);
-    selectProgram(fx, o.program);
-    applySettings(fx, o.settings);
+    applySettings(fx, settings);
     fx.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(reader.sampleRate()));
     fx.dispatch(effSetBlockSize, 0, o.blockSize);
 
@@ -151,7 +154,8 @@ class RenderCommand : public Command {
     summary.parameters = describeParameters(fx);
     writer.commit();
     if (!o.summaryJson.empty()) writeSummaryJson(summary, o.summaryJson);
-    if (!o.quiet) printSummary(summary);
+    // With the audio on standard output, the summary goes to standard error.
+    if (!o.quiet) printSummary(summary, o.output == "-" ? stderr : stdout);
     return ExitStatus::Ok;
   }
 

@@ -18,8 +18,8 @@ std::string decibels(double level) {
   return text;
 }
 
-void printLevels(const char* what, const SignalStats& s) {
-  std::printf("  %-6s  peak %.6f (%s)  RMS %.6f (%s)  crest %.2f  at full scale %llu (%.3f %%)\n", what, s.peak(),
+void printLevels(std::FILE* to, const char* what, const SignalStats& s) {
+  std::fprintf(to, "  %-6s  peak %.6f (%s)  RMS %.6f (%s)  crest %.2f  at full scale %llu (%.3f %%)\n", what, s.peak(),
               decibels(s.peak()).c_str(), s.rms(), decibels(s.rms()).c_str(), s.crestFactor(),
               static_cast<unsigned long long>(s.fullScaleSamples()), s.fullScalePercent());
 }
@@ -34,18 +34,18 @@ nlohmann::json levels(const SignalStats& s) {
 
 }  // namespace
 
-void printSummary(const RenderSummary& s) {
-  std::printf("rendered %llu frames (%.3f s at %d Hz) in blocks of %d through %s%s\n",
-              static_cast<unsigned long long>(s.frames), s.duration(), s.sampleRate, s.blockSize,
-              s.plugin.c_str(), s.accumulating ? " (accumulating)" : "");
-  std::printf("  program %d %s;", s.program, visibleText(s.programName).c_str());
+void printSummary(const RenderSummary& s, std::FILE* to) {
+  std::fprintf(to, "rendered %llu frames (%.3f s at %d Hz) in blocks of %d through %s%s\n",
+               static_cast<unsigned long long>(s.frames), s.duration(), s.sampleRate, s.blockSize,
+               s.plugin.c_str(), s.accumulating ? " (accumulating)" : "");
+  std::fprintf(to, "  program %d %s;", s.program, visibleText(s.programName).c_str());
   for (const ParameterDescription& p : s.parameters)
-    std::printf(" %s=%s", visibleText(p.name).c_str(), visibleText(p.display).c_str());
-  std::printf("\n");
-  printLevels("input", s.in);
-  printLevels("output", s.out);
-  std::printf("  output format %s, %d channel(s); real-time factor %.1f\n", s.outputFormat.c_str(),
-              s.outputChannels, s.realtimeFactor());
+    std::fprintf(to, " %s=%s", visibleText(p.name).c_str(), visibleText(p.display).c_str());
+  std::fprintf(to, "\n");
+  printLevels(to, "input", s.in);
+  printLevels(to, "output", s.out);
+  std::fprintf(to, "  output format %s, %d channel(s); real-time factor %.1f\n", s.outputFormat.c_str(),
+               s.outputChannels, s.realtimeFactor());
 }
 
 void writeSummaryJson(const RenderSummary& s, const std::string& path) {

@@ -19,14 +19,12 @@ std::string slurp(const std::string& path) {
   text << file.rdbuf();
   return text.str();
 }
-}  // namespace
 
-RunResult runFxhost(const std::vector<std::string>& args, const std::string& cwd) {
+// Runs argv[0] with `argv`, its output captured, in `cwd` when given.
+RunResult runCaptured(std::vector<std::string> argvText, const std::string& cwd) {
   char outTemplate[] = "/tmp/fxhost-out-XXXXXX";
   char errTemplate[] = "/tmp/fxhost-err-XXXXXX";
   const int outFd = mkstemp(outTemplate), errFd = mkstemp(errTemplate);
-  std::vector<std::string> argvText = {cli_options::fxhost()};
-  argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -51,6 +49,19 @@ RunResult runFxhost(const std::vector<std::string>& args, const std::string& cwd
   unlink(outTemplate);
   unlink(errTemplate);
   return result;
+}
+
+}  // namespace
+
+RunResult runFxhost(const std::vector<std::string>& args, const std::string& cwd) {
+  std::vector<std::string> argvText = {cli_options::fxhost()};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  return runCaptured(argvText, cwd);
+}
+
+RunResult runShell(const std::string& command, const std::string& cwd) {
+  const std::string folder = std::filesystem::absolute(cli_options::fxhost()).parent_path().string();
+  return runCaptured({"/bin/bash", "-c", "set -o pipefail; PATH='" + folder + "':\"$PATH\"; " + command}, cwd);
 }
 
 void CliTest::SetUp() {

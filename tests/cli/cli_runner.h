@@ -15,6 +15,10 @@ struct RunResult {
 // Runs fxhost with `args` in the folder `cwd` (the test's own when empty).
 RunResult runFxhost(const std::vector<std::string>& args, const std::string& cwd = {});
 
+// Runs `command` with bash (pipefail set) in the folder `cwd`, with the built fxhost first on
+// the PATH, as a user types it; standard input is empty.
+RunResult runShell(const std::string& command, const std::string& cwd);
+
 // A test with its own empty scratch folder, removed afterwards.
 class CliTest : public testing::Test {
  protected:
