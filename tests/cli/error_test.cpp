@@ -84,7 +84,10 @@ struct RenderCase {
 TEST_F(ErrorTest, RenderRefusesBadInputsAndLeavesNoOutput) {
   writeAudio(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, testSignal(64, 1));
   writeAudio(path("long.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, testSignal(22050, 1));
-  writeFirstBytes(path("long.wav"), path("cut.wav"), 1000);
+  writeAudio(path("long.aiff"), SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, testSignal(22050, 1));
+  writeAudio(path("long.au"), SF_FORMAT_AU | SF_FORMAT_PCM_16, 1, testSignal(22050, 1));
+  for (const char* type : {"wav", "aiff", "au"})
+    writeFirstBytes(path(std::string("long.") + type), path(std::string("cut.") + type), 1000);
   writeText(path("notes.txt"), "not audio\n");
   writeText(path("empty.json"), "{\"plugin\": \"QUORV1_01.so\"}");
   writeText(path("volume.json"), "{\"parameters\": {\"Volume\": 0.5}}");
@@ -92,7 +95,9 @@ TEST_F(ErrorTest, RenderRefusesBadInputsAndLeavesNoOutput) {
   const RenderCase cases[] = {
       {"missing input", {"@nothing.wav", "@out.wav"}, 9, "cannot read input"},
       {"input that is not audio", {"@notes.txt", "@out.wav"}, 9, "cannot read input"},
-      {"input cut short", {"@cut.wav", "@out.wav"}, 21, "cut.wav is cut short: its header announces 44100 bytes"},
+      {"WAV input cut short", {"@cut.wav", "@out.wav"}, 21, "cut.wav is cut short: its header announces 44100 bytes"},
+      {"AIFF input cut short", {"@cut.aiff", "@out.wav"}, 21, "cut.aiff is cut short: its header announces"},
+      {"AU input cut short", {"@cut.au", "@out.wav"}, 21, "cut.au is cut short: its header announces 44100 bytes"},
       {"output folder missing", {"@in.wav", "@no/such/out.wav"}, 10, "cannot write"},
       {"float into FLAC", {"@in.wav", "@out.flac", "--float"}, 2, "cannot hold 32-bit float"},
       {"an extension no format has", {"@in.wav", "@out.txt"}, 2, "no audio format has the extension .txt"},
