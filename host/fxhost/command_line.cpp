@@ -49,7 +49,7 @@ std::string subcommandNames(const CLI::App& app) {
   return names;
 }
 
-// The message without CLI11's "Run with --help" line, on one line.
+// CLI11's message on one line.
 std::string oneLine(const std::string& text) {
   std::string line;
   for (char c : text) line += c == '\n' || c == '\t' ? ' ' : c;
@@ -104,12 +104,10 @@ std::string describeParseError(const CLI::App& app, const CLI::ParseError& error
   const std::string what = oneLine(error.what());
   const CLI::App* sub = chosenSubcommand(app);
   if (!sub) {
-    // The first word that is not an option names the subcommand the user meant.
-    for (int i = 1; i < argc; ++i) {
-      if (argv[i][0] != '-')
-        return "unknown subcommand '" + std::string(argv[i]) + "'; the subcommands are " + subcommandNames(app);
-      return "unknown option " + std::string(argv[i]) + " (fxhost --help)";
-    }
+    // The first word is the subcommand the user meant, or an option fxhost does not have.
+    if (argc > 1 && argv[1][0] != '-')
+      return "unknown subcommand '" + std::string(argv[1]) + "'; the subcommands are " + subcommandNames(app);
+    if (argc > 1) return "unknown option " + std::string(argv[1]) + " (fxhost --help)";
     if (dynamic_cast<const CLI::RequiredError*>(&error))
       return "no subcommand given; the subcommands are " + subcommandNames(app) + " (fxhost --help)";
     return what;
