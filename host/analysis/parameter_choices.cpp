@@ -1,5 +1,7 @@
 #include "parameter_choices.h"
 
+#include <chrono>
+
 #include "parameter_lookup.h"
 
 namespace {
@@ -10,7 +12,8 @@ constexpr int kSweepSteps = 200;
 
 }  // namespace
 
-std::vector<CurveChoice> findParameterChoices(const EffectInstance& fx, std::int32_t index) {
+std::vector<CurveChoice> findParameterChoices(const EffectInstance& fx, std::int32_t index, double budgetSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
   const float original = fx.get(index);
   struct Run {
     std::string label;
@@ -24,6 +27,10 @@ std::vector<CurveChoice> findParameterChoices(const EffectInstance& fx, std::int
     if (!runs.empty() && runs.back().label == label) runs.back().last = v;
     else runs.push_back({label, v, v});
     if (runs.size() > kMostChoices) break;
+    if (budgetSeconds > 0.0 && std::chrono::steady_clock::now() > deadline) {
+      runs.clear();
+      break;
+    }
   }
   fx.set(index, original);
   std::vector<CurveChoice> choices;

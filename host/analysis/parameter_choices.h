@@ -15,6 +15,8 @@ struct CurveChoice {
 };
 
 // Sweeps the parameter over 0..1 and sets it back to the value it read before. Empty when
-// the texts are continuous (more than a few, or one that comes back). Called on the main
-// thread before processing; allocates.
-std::vector<CurveChoice> findParameterChoices(const EffectInstance& fx, std::int32_t index);
+// the texts are continuous (more than a few, or one that comes back), and when the sweep
+// takes longer than `budgetSeconds` (when above 0): some effects do heavy work on every
+// change, such as loading an impulse response. Called on the main thread before
+// processing; allocates.
+std::vector<CurveChoice> findParameterChoices(const EffectInstance& fx, std::int32_t index, double budgetSeconds = 0.0);

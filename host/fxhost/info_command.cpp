@@ -26,6 +26,9 @@ std::string joined(const std::vector<std::string>& words) {
   return text.empty() ? "none" : text;
 }
 
+// How long info sweeps one parameter for its choices before it gives up on them.
+constexpr double kChoiceSweepSeconds = 0.25;
+
 // The choices of each parameter whose display takes a few texts, index by index.
 using Choices = std::vector<std::vector<CurveChoice>>;
 
@@ -123,9 +126,10 @@ class InfoCommand : public Command {
     opened.instance.dispatch(effOpen);
     const EffectDescription description = describeEffect(opened.instance);
     // After the values are read: finding the choices sweeps each parameter and sets it back.
+    // An effect that works hard on every change is not swept for long.
     Choices choices;
     for (const ParameterDescription& p : description.parameters)
-      choices.push_back(findParameterChoices(opened.instance, p.index));
+      choices.push_back(findParameterChoices(opened.instance, p.index, kChoiceSweepSeconds));
     if (json)
       std::cout << toJson(plugin, opened.entryName, description, choices)
                        .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
