@@ -75,12 +75,12 @@ TEST_F(RenderBatchTest, AFailedInputIsReportedAndTheOthersGoOn) {
     std::vector<std::string> written;  // in out/ afterwards
   } cases[] = {
       {"unreadable, too many channels and an existing output among good ones",
-       cli_options::pluginOne(), {"good.wav", "text.wav", "stereo.wav", "kept.wav"}, {}, 23,
+       cli_options::pluginOne(), {"good.wav", "text.wav", "stereo.wav", "kept.wav"}, {}, 24,
        {"text.wav", "the input has 2 channels", "kept.wav exists"}, {"good.wav", "kept.wav"}},
       {"all good", cli_options::pluginOne(), {"good.wav", "kept.wav"}, {"--overwrite"}, 0, {}, {"good.wav", "kept.wav"}},
-      {"a plug-in that crashes in each", crashing, {"good.wav", "stereo.wav"}, {"--channel", "1"}, 23,
+      {"a plug-in that crashes in each", crashing, {"good.wav", "stereo.wav"}, {"--channel", "1"}, 24,
        {"the plug-in crashed (SIGSEGV)", "the plug-in crashed (SIGSEGV)"}, {}},
-      {"a plug-in that hangs", hanging, {"good.wav"}, {"--timeout", "0.5"}, 23, {"the plug-in stopped responding"}, {}},
+      {"a plug-in that hangs", hanging, {"good.wav"}, {"--timeout", "0.5"}, 24, {"the plug-in stopped responding"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +120,9 @@ TEST_F(RenderBatchTest, ProblemsEveryInputWouldHaveEndTheBatchAtOnce) {
        "--summary-json"},
       {"a folder that is a file", {path("a.wav"), "--out-dir", path("file")}, 10, "cannot make the output folder"},
       {"three files without --out-dir", {path("a.wav"), path("b.wav"), path("c.wav")}, 2, "--out-dir"},
+      {"standard input", {"-", "--out-dir", path("out")}, 2, "standard input (-) does not go with --out-dir"},
+      {"a settings file that is not there", {path("a.wav"), "--out-dir", path("out"), "--settings", path("no.json")}, 23,
+       "no.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
