@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -137,12 +138,24 @@ bool failsOneFileOnly(int status) {
   return false;
 }
 
+// The batch's render in progress, and the signal that asked the batch to stop.
+volatile sig_atomic_t renderingChild = 0;
+volatile sig_atomic_t stopSignal = 0;
+
+// SIGINT, SIGTERM or SIGHUP during a batch: passed on to the render in progress, which
+// removes its temporary file; the batch stops once it has ended. Async-signal-safe.
+extern "C" void stopBatch(int signal) {
+  stopSignal = signal;
+  if (renderingChild > 0) kill(static_cast<pid_t>(renderingChild), signal);
+}
+
 // renderFile() in a child process; returns its exit status (the child has said why).
 int renderFileApart(const RenderOptions& o, const std::string& input, const std::string& output) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) throw CommandError(ExitStatus::Internal, "cannot start a process for " + input);
   if (child == 0) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
     int status = exitCode(ExitStatus::Internal);
     try {
       status = exitCode(renderFile(o, input, output));
@@ -155,9 +168,12 @@ int renderFileApart(const RenderOptions& o, const std::string& input, const std:
     std::fflush(nullptr);
     _exit(status);
   }
+  renderingChild = child;
+  if (stopSignal != 0) kill(child, stopSignal);  // a signal that came while forking
   int waited = 0;
   while (waitpid(child, &waited, 0) < 0)
     if (errno != EINTR) throw CommandError(ExitStatus::Internal, "lost the process rendering " + input);
+  renderingChild = 0;
   if (WIFEXITED(waited)) return WEXITSTATUS(waited);
   std::fprintf(stderr, "error: %s: the render ended by signal %d\n", input.c_str(), WTERMSIG(waited));
   return exitCode(ExitStatus::Internal);
@@ -192,8 +208,14 @@ ExitStatus renderBatch(const RenderOptions& o) {
   };
   std::string failed;
   std::size_t failures = 0;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, stopBatch);
   for (std::size_t i = 0; i < o.files.size(); ++i) {
     const int status = renderFileApart(o, o.files[i], outputs[i]);
+    if (stopSignal != 0) {
+      removeIfUnused();
+      std::fflush(nullptr);
+      _exit(128 + stopSignal);
+    }
     if (status == 0) continue;
     if (!failsOneFileOnly(status)) {
       removeIfUnused();

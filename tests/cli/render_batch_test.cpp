@@ -1,10 +1,12 @@
 // fxhost render --out-dir: many inputs in one call, each rendered, checked and reported
 // on its own, a summary, and status 0 only when every one succeeded.
+#include <signal.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "audio_fixture.h"
 #include "cli_options.h"
@@ -136,6 +138,23 @@ TEST_F(RenderBatchTest, ProblemsEveryInputWouldHaveEndTheBatchAtOnce) {
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_TRUE(!std::filesystem::exists(path("out")) || std::filesystem::is_empty(path("out")));
     EXPECT_EQ(files(), (std::vector<std::string>{"a.wav", "b.wav", "file", "sub"}));
+  }
+}
+
+TEST_F(RenderBatchTest, AnInterruptedBatchStopsAndLeavesNothingBehind) {
+  writeAudio(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, testSignal(22050, 1));
+  writeAudio(path("b.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, testSignal(22050, 1));
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    // The fixture stops responding after 20000 frames of the first input: the batch is
+    // busy with a temporary file open when the signal comes.
+    RunningFxhost batch({"render", cli_options::fixtureDir() + "/fixture_hang_in_processing.so", path("a.wav"),
+                         path("b.wav"), "--out-dir", path("out")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    batch.sendSignal(signal);
+    const RunResult run = batch.wait(10.0);
+    EXPECT_EQ(run.status, 128 + signal) << run.err;
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.wav", "b.wav"})) << "the made folder, empty again, goes too";
   }
 }
 
