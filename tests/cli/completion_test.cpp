@@ -1,6 +1,5 @@
 // The bash completion offers what fxhost takes: its subcommands, and each subcommand's
 // options as its --help lists them, so that neither drifts from the other.
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -24,22 +23,24 @@ std::set<std::string> completions(const std::string& line, const std::string& di
   return words;
 }
 
-// The long options (or subcommands) a help text lists in the section that starts with `heading`.
-std::set<std::string> listed(const std::string& help, const std::string& heading, const std::regex& entry) {
+// The first word of each entry of a help text's section that starts with `heading`: the
+// subcommands, or the long options ("-q,--quiet N" gives "--quiet").
+std::set<std::string> listed(const std::string& help, const std::string& heading) {
   std::set<std::string> names;
   std::istringstream lines(help.substr(help.find(heading)));
-  std::string headingLine;
-  std::getline(lines, headingLine);
-  for (std::string line; std::getline(lines, line) && !line.empty();) {
-    std::smatch m;
-    if (std::regex_search(line, m, entry)) names.insert(m[1]);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && !line.empty()) {
+    if (line.rfind("  ", 0) != 0 || line[2] == ' ') continue;  // a description's second line
+    std::string word = line.substr(2, line.find(' ', 2) - 2);
+    if (word.find(',') != std::string::npos) word = word.substr(word.find(',') + 1);
+    names.insert(word);
   }
   return names;
 }
 
 TEST_F(CompletionTest, OffersEverySubcommandAndEachOneOptions) {
-  const std::regex subcommand(R"(^  ([a-z]+)\s)"), option(R"(^  (?:-\w,)?(--[a-z-]+))");
-  std::set<std::string> top = listed(runFxhost({"--help"}).out, "Subcommands:", subcommand);
+  std::set<std::string> top = listed(runFxhost({"--help"}).out, "Subcommands:");
   ASSERT_EQ(top.size(), 6u);
   const std::set<std::string> subcommands = top;
   top.insert({"--help", "--version"});
@@ -47,7 +48,7 @@ TEST_F(CompletionTest, OffersEverySubcommandAndEachOneOptions) {
   EXPECT_EQ(completions("fxhost re", dir), std::set<std::string>{"render"});
   for (const std::string& sub : subcommands) {
     SCOPED_TRACE(sub);
-    const std::set<std::string> options = listed(runFxhost({sub, "--help"}).out, "Options:", option);
+    const std::set<std::string> options = listed(runFxhost({sub, "--help"}).out, "Options:");
     EXPECT_GE(options.size(), 1u);
     EXPECT_EQ(completions("fxhost " + sub + " -", dir), options);
   }
