@@ -51,7 +51,9 @@ void processBlocks(EffectChain& chain, const RenderOptions& o, AudioReader& read
   const std::int64_t latency = summary.latencyFrames > 0 ? summary.latencyFrames : 0;
   const auto tail = static_cast<std::int64_t>(summary.tailFrames);
 
-  ProgressBar progress(static_cast<std::uint64_t>(std::max<std::int64_t>(0, reader.frames()) + tail + latency), o.quiet);
+  // A stream of unknown length announces nothing (0).
+  const std::uint64_t announced = reader.announcedFrames();
+  ProgressBar progress(announced > 0 ? announced + static_cast<std::uint64_t>(tail + latency) : 0, o.quiet);
   const auto start = std::chrono::steady_clock::now();
   std::int64_t position = 0, dropped = 0;
   bool inputEnded = false;
