@@ -6,10 +6,12 @@
 #   make        installs what the build needs, then builds the plug-ins into dist/
 #   make fuzz   runs the fuzzers for FUZZ_SECONDS each (default 300)
 #   make bench  builds the processing benchmarks and prints their table
+#   make install-user   builds the Linux plug-ins and copies them into ~/.vst and ~/.lxvst
+#               (USER_VST_DIRS="..." names other folders) and any LV2 bundle into ~/.lv2
 RELEASE_PRESETS := linux-x86_64 windows-x86 windows-x64
 FUZZ_SECONDS ?= 300
 
-.PHONY: all dist demo test fuzz bench clean
+.PHONY: all dist demo test fuzz bench install-user clean
 
 all: dist
 
@@ -34,6 +36,11 @@ fuzz:
 bench:
 	@scripts/install-deps.sh bench
 	@scripts/run-bench.sh
+
+install-user:
+	@scripts/install-deps.sh demo
+	@cmake --preset linux-x86_64 -DFX_BUILD_TESTS=OFF --no-warn-unused-cli >/dev/null && cmake --build --preset linux-x86_64 -j2 >/dev/null
+	@scripts/install-user.sh dist/linux-x86_64
 
 clean:
 	rm -rf build dist

@@ -7,8 +7,9 @@ set -euo pipefail
 what=${1:-test}
 
 # The native build: the plug-ins (and the LV2 headers of their LV2 edition), and fxhost with
-# its audio-file and command-line libraries.
-native_pkgs=(cmake make g++ lv2-dev libsndfile1-dev libcli11-dev nlohmann-json3-dev libfftw3-dev)
+# its audio-file and command-line libraries and help2man, which writes its manual page from
+# its help.
+native_pkgs=(cmake make g++ lv2-dev libsndfile1-dev libcli11-dev nlohmann-json3-dev libfftw3-dev help2man)
 # gnuplot draws the figures of `fxhost curves` (the demo's and the tests').
 plot_pkgs=(gnuplot-nox)
 cross_pkgs=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix)

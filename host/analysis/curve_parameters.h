@@ -8,11 +8,7 @@
 #include <vector>
 
 #include "effect_instance.h"
-
-struct CurveChoice {
-  std::string label;  // the display text, trailing blanks dropped
-  float value;        // a parameter value in the middle of the range that shows it
-};
+#include "parameter_choices.h"
 
 struct CurveParameters {
   std::vector<std::string> names;  // every parameter's name

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command.h"
+#include "command_line.h"
 #include "crash_guard.h"
 #include "effect_session.h"
 #include "plugin_loading.h"
@@ -18,14 +19,24 @@ class BenchCommand : public Command {
  public:
   explicit BenchCommand(CLI::App* sub) : Command(sub) {
     sub->add_option("PLUGIN", plugins, "plug-in libraries (.so), compared in one run")->required();
-    sub->add_option("--block", blocks, "block size(s) to time (default 64, 512 and 4096)")->check(CLI::Range(1, 1 << 20));
+    sub->add_option("--block", blocks, "block size(s) to time, 1 to 1048576 (default 64, 512 and 4096)")
+        ->type_name("N")
+        ->check(wholeNumber(1, 1 << 20));
     sub->add_option("--seconds", seconds, "seconds of timed runs per plug-in and block size")
+        ->type_name("S")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
-    sub->add_option("--runs", runs, "timed runs, of which the median is shown")->capture_default_str()->check(CLI::Range(1, 100));
+        ->check(numberAbove(0.0));
+    sub->add_option("--runs", runs, "timed runs, 1 to 100, of which the median is shown")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(wholeNumber(1, 100));
     sub->add_option("--timeout", timeoutSeconds, "stop when one call into a plug-in takes longer than S seconds")
         ->type_name("S")
-        ->check(CLI::PositiveNumber);
+        ->check(numberAbove(0.0));
+    sub->footer(
+        "Examples:\n"
+        "  fxhost bench QUORV1_01.so QUORV1_02.so\n"
+        "  fxhost bench QUORV1_01.so --block 32 --block 8192 --seconds 0.5 --runs 3");
   }
 
   ExitStatus run() override {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command.h"
+#include "command_line.h"
 #include "crash_guard.h"
 #include "curve_figure.h"
 #include "curve_parameters.h"
@@ -41,10 +42,14 @@ class CurvesCommand : public Command {
     sub->add_option("PLUGIN", pluginPath, "plug-in library (.so)")->required();
     sub->add_option("--out", outDir, "directory for the CSV files and the PNG")->required();
     sub->add_option("--set", settings, "fix a parameter, by index or name (MIX is 0 unless set)");
-    sub->add_option("--level", level, "peak level of the test sine")->capture_default_str()->check(CLI::Range(0.001, 1.5));
+    sub->add_option("--level", level, "peak level of the test sine")->capture_default_str()->check(numberFromTo(0.001, 1.5));
     sub->add_option("--timeout", timeoutSeconds, "stop when one call into the plug-in takes longer than S seconds")
         ->type_name("S")
-        ->check(CLI::PositiveNumber);
+        ->check(numberAbove(0.0));
+    sub->footer(
+        "Examples:\n"
+        "  fxhost curves QUORV1_01.so --out curves/\n"
+        "  fxhost curves QUORV1_02.so --out curves/ --set MIX=0.5 --level 0.5");
   }
 
   ExitStatus run() override {

@@ -15,6 +15,10 @@ class DiffCommand : public Command {
   explicit DiffCommand(CLI::App* sub) : Command(sub) {
     sub->add_option("A", first, "audio file")->required();
     sub->add_option("B", second, "audio file")->required();
+    sub->footer(
+        "Examples:\n"
+        "  fxhost diff out.wav expected.wav\n"
+        "  fxhost diff a.flac b.wav   # compares the samples, whatever the formats");
   }
 
   ExitStatus run() override {

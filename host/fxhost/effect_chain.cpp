@@ -33,28 +33,6 @@ void warnOutsideRange(const std::string& parameter, float value) {
                  static_cast<double>(value));
 }
 
-void selectProgram(const EffectInstance& fx, std::optional<int> chosen) {
-  if (!chosen) return;
-  const int program = *chosen;
-  if (program < 0 || program >= fx->numPrograms)
-    throw CommandError(ExitStatus::ProgramOutOfRange,
-                       "program " + std::to_string(program) + " is out of range: the plug-in has " +
-                           std::to_string(fx->numPrograms) +
-                           (fx->numPrograms > 0 ? " (0 to " + std::to_string(fx->numPrograms - 1) + ")" : ""));
-  fx.dispatch(effSetProgram, 0, program);
-}
-
-void applySettings(const EffectInstance& fx, const std::vector<std::string>& settings) {
-  const std::vector<std::string> names = parameterNames(fx);
-  for (const std::string& text : settings) {
-    const ParameterSetting setting = splitSetting(text);
-    const std::int32_t index = findParameter(setting.parameter, names);
-    const float value = parseParameterValue(setting.value, setting.parameter);
-    warnOutsideRange(setting.parameter, value);
-    fx.set(index, value);
-  }
-}
-
 std::vector<AutomationLane> automationLanes(const EffectInstance& fx, const std::vector<std::string>& automations,
                                             int sampleRate) {
   const std::vector<std::string> names = parameterNames(fx);
@@ -73,10 +51,22 @@ std::vector<AutomationLane> automationLanes(const EffectInstance& fx, const std:
 
 }  // namespace
 
-EffectChain::EffectChain(const std::vector<StageOptions>& options, int fileChannels, int sampleRate, int blockSize,
-                         bool accumulate) {
+std::vector<EffectSettings> readStageSettings(const std::vector<StageOptions>& stages) {
+  std::vector<EffectSettings> result;
+  for (const StageOptions& o : stages) {
+    EffectSettings settings;
+    if (!o.settingsFile.empty()) settings = readSettingsFile(o.settingsFile);
+    addCommandLine(settings, o.program, o.settings);
+    result.push_back(std::move(settings));
+  }
+  return result;
+}
+
+EffectChain::EffectChain(const std::vector<StageOptions>& options, const std::vector<EffectSettings>& settings,
+                         int fileChannels, int sampleRate, int blockSize, bool accumulate) {
   int feeding = fileChannels;
-  for (const StageOptions& o : options) {
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const StageOptions& o = options[i];
     auto stage = std::make_unique<Stage>();
     stage->path = o.plugin;
     stage->opened = openPluginOrFail(o.plugin);
@@ -93,10 +83,12 @@ EffectChain::EffectChain(const std::vector<StageOptions>& options, int fileChann
                              ": pick one with --channel N or average them with --downmix after --then");
     stage->map = chooseChannelMap(feeding, fx->numInputs, o.channel, o.downmix);
     stage->feedChannels = feeding;
+    if (declaresInstrument(fx))
+      std::fprintf(stderr, "warning: %s declares itself an instrument; fxhost sends it no notes, so it may render silence\n",
+                   o.plugin.c_str());
 
     stage->session->open();
-    selectProgram(fx, o.program);
-    applySettings(fx, o.settings);
+    applySettings(fx, settings[i]);
     stage->lanes = automationLanes(fx, o.automations, sampleRate);
     stage->sent.assign(stage->lanes.size(), 0.0f);
     stage->session->prepare(static_cast<float>(sampleRate), blockSize);

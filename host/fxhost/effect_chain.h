@@ -12,16 +12,22 @@
 #include "block_runner.h"
 #include "channel_map.h"
 #include "effect_description.h"
+#include "effect_settings.h"
 
 // What the command line says about one plug-in of the chain.
 struct StageOptions {
   std::string plugin;
   std::optional<int> program;
   std::vector<std::string> settings;     // "NAME_OR_INDEX=VALUE"
+  std::string settingsFile;              // --settings
   std::vector<std::string> automations;  // what --automate takes
   int channel = 0;                       // --channel: what feeds this plug-in (counted from 1)
   bool downmix = false;
 };
+
+// Each plug-in's settings file (when it has one) and then its --program and --set. Throws
+// CommandError (SettingsUnreadable, Usage). Main thread; allocates.
+std::vector<EffectSettings> readStageSettings(const std::vector<StageOptions>& stages);
 
 // One plug-in of a finished render, for the summary.
 struct StageSummary {
@@ -35,12 +41,13 @@ struct StageSummary {
 
 class EffectChain {
  public:
-  // Opens every plug-in and sets it up (open, program, settings, sample rate, block size),
-  // with the crash guard installed. Throws CommandError for the first problem: a plug-in
+  // Opens every plug-in and sets it up (open, program and parameters from `settings`, one
+  // per stage, sample rate, block size), with the crash guard installed; warns about an
+  // instrument, which gets no notes. Throws CommandError for the first problem: a plug-in
   // that does not open or has no outputs, an unknown parameter, a bad value or program,
   // channels that do not fit. Main thread; allocates.
-  EffectChain(const std::vector<StageOptions>& stages, int fileChannels, int sampleRate, int blockSize,
-              bool accumulate);
+  EffectChain(const std::vector<StageOptions>& stages, const std::vector<EffectSettings>& settings, int fileChannels,
+              int sampleRate, int blockSize, bool accumulate);
   ~EffectChain();
   EffectChain(const EffectChain&) = delete;
   EffectChain& operator=(const EffectChain&) = delete;

@@ -35,7 +35,8 @@ EffectDescription describeEffect(const EffectInstance& fx) {
 std::vector<std::string> flagWords(std::int32_t flags) {
   struct Bit { std::int32_t bit; const char* word; };
   const Bit known[] = {{effFlagsCanReplacing, "replacing"}, {effFlagsHasVu, "vu"},
-                       {effFlagsHasClip, "clip"}, {effFlagsCanMono, "mono"}};
+                       {effFlagsHasClip, "clip"}, {effFlagsCanMono, "mono"},
+                       {kInstrumentFlag, "instrument"}};
   std::vector<std::string> words;
   std::uint32_t rest = static_cast<std::uint32_t>(flags);
   for (const Bit& b : known)

@@ -38,5 +38,11 @@ std::vector<std::string> parameterNames(const EffectInstance& fx);
 // Parameters with their name, label, value and display as they are now.
 std::vector<ParameterDescription> describeParameters(const EffectInstance& fx);
 
-// The flags as words: "replacing", "vu", "clip", "mono", and "0x.." for unknown bits.
+// Bit 8 of the flags: the effect is an instrument, which makes its sound from notes rather
+// than from its inputs.
+constexpr std::int32_t kInstrumentFlag = 0x100;
+inline bool declaresInstrument(const EffectInstance& fx) { return (fx->flags & kInstrumentFlag) != 0; }
+
+// The flags as words: "replacing", "vu", "clip", "mono", "instrument", and "0x.." for
+// unknown bits.
 std::vector<std::string> flagWords(std::int32_t flags);

@@ -14,7 +14,7 @@ const ExitStatusInfo kExitStatuses[] = {
     {ExitStatus::OutputUnwritable, "output cannot be written"},
     {ExitStatus::OutputExists, "output exists (use --overwrite)"},
     {ExitStatus::UnknownParameter, "unknown parameter name or index"},
-    {ExitStatus::BadValue, "parameter value is not a number"},
+    {ExitStatus::BadValue, "parameter value is not a number (or not one of its choices)"},
     {ExitStatus::ProgramOutOfRange, "program number out of range"},
     {ExitStatus::ChannelMismatch, "input channels do not fit the plug-in (see --channel, --downmix)"},
     {ExitStatus::ChecksFailed, "validate: at least one check failed"},
@@ -22,6 +22,9 @@ const ExitStatusInfo kExitStatuses[] = {
     {ExitStatus::UnusableRecord, "the plug-in's record is unusable (null entry point, implausible counts)"},
     {ExitStatus::PluginCrashed, "the plug-in crashed"},
     {ExitStatus::PluginHung, "the plug-in stopped responding (--timeout)"},
+    {ExitStatus::InputTruncated, "the input ends before its header said it would"},
+    {ExitStatus::OutputNotRegular, "the output is not a regular file (refused)"},
+    {ExitStatus::SettingsUnreadable, "settings file unreadable or not a settings file"},
     {ExitStatus::BatchIncomplete, "render --out-dir: some inputs failed (each has its error line)"},
     {ExitStatus::Internal, "internal failure of fxhost"},
 };

@@ -19,7 +19,7 @@ enum class ExitStatus : int {
   OutputUnwritable = 10,  // the output cannot be written
   OutputExists = 11,      // the output exists and --overwrite was not given
   UnknownParameter = 12,  // no parameter with that name or index
-  BadValue = 13,          // a parameter value that is not a number
+  BadValue = 13,          // a parameter value that is neither a number nor one of its choices
   ProgramOutOfRange = 14, // a program number outside the plug-in's bank
   ChannelMismatch = 15,   // the input's channels cannot be fed to the plug-in's inputs
   ChecksFailed = 16,      // validate: at least one check failed
@@ -27,7 +27,10 @@ enum class ExitStatus : int {
   UnusableRecord = 18,    // the record has a null entry point or implausible counts
   PluginCrashed = 19,     // the plug-in crashed (a fatal signal inside a call into it)
   PluginHung = 20,        // a call into the plug-in did not return within --timeout
-  BatchIncomplete = 23,   // render --out-dir: at least one input failed (each said why)
+  InputTruncated = 21,    // the input ends before the frames its header announces
+  OutputNotRegular = 22,  // the output path is a link, a device, a folder...: never replaced
+  SettingsUnreadable = 23,  // a --settings file that cannot be read or is not a settings file
+  BatchIncomplete = 24,   // render --out-dir: at least one input failed (each said why)
   Internal = 70,          // a failure inside fxhost itself (out of memory...)
 };
 

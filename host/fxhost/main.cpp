@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "command.h"
+#include "command_line.h"
 #include "exit_status.h"
 
 namespace {
@@ -29,18 +30,23 @@ std::string exitStatusFooter() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"fxhost: loads a 64-bit Linux plug-in of the VST 1.x interface, shows what it offers and runs audio files through it"};
-  app.footer(exitStatusFooter());
+  CLI::App app{"fxhost: loads a 64-bit Linux plug-in of the VST 1.x interface, shows what it offers and runs audio files through it",
+               "fxhost"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "fxhost " FX_VERSION, "print the version and exit");
 
   std::vector<std::unique_ptr<Command>> commands;
   for (CommandFactory add : kCommands) commands.push_back(add(app));
+  // Set after the subcommands exist, so that only `fxhost --help` lists the statuses.
+  app.footer(exitStatusFooter());
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success& e) {  // --help, --version
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? 0 : exitCode(ExitStatus::Usage);
+    std::fprintf(stderr, "error: %s\n", describeParseError(app, e, argc, argv).c_str());
+    return exitCode(ExitStatus::Usage);
   }
 
   try {

@@ -51,14 +51,29 @@ std::int32_t findParameter(const std::string& wanted, const std::vector<std::str
                      "no parameter named " + visibleText(wanted) + "; the plug-in has " + (known.empty() ? "none" : known));
 }
 
-float parseParameterValue(const std::string& text, const std::string& parameter) {
+NumberReading readParameterNumber(const std::string& text, float& value) {
   const char* begin = text.c_str();
   char* end = nullptr;
   errno = 0;
-  const double value = std::strtod(begin, &end);
+  const double number = std::strtod(begin, &end);
   const bool whole = end != begin && *end == '\0' && !std::isspace(static_cast<unsigned char>(text[0]));
-  if (!whole || errno == ERANGE || !std::isfinite(value) || std::fabs(value) > FLT_MAX)
-    throw CommandError(ExitStatus::BadValue,
-                       "the value " + visibleText(text) + " for parameter " + visibleText(parameter) + " is not a number");
-  return static_cast<float>(value);
+  if (!whole || std::isnan(number)) return NumberReading::NotANumber;
+  if (std::isinf(number) || std::fabs(number) > FLT_MAX) return NumberReading::OutOfFloatRange;
+  // ERANGE below 1 is an underflow: the float nearest to the value is 0 or a subnormal.
+  value = static_cast<float>(number);
+  return NumberReading::Number;
+}
+
+float parseParameterValue(const std::string& text, const std::string& parameter) {
+  float value = 0.0f;
+  switch (readParameterNumber(text, value)) {
+    case NumberReading::Number: return value;
+    case NumberReading::OutOfFloatRange:
+      throw CommandError(ExitStatus::BadValue, "the value " + visibleText(text) + " for parameter " +
+                                                   visibleText(parameter) +
+                                                   " is outside the range of a 32-bit float (-3.4e38 to 3.4e38)");
+    case NumberReading::NotANumber: break;
+  }
+  throw CommandError(ExitStatus::BadValue,
+                     "the value " + visibleText(text) + " for parameter " + visibleText(parameter) + " is not a number");
 }

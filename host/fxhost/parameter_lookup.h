@@ -19,5 +19,11 @@ ParameterSetting splitSetting(const std::string& setting);
 // case. Throws CommandError(UnknownParameter), listing the names, when there is none.
 std::int32_t findParameter(const std::string& wanted, const std::vector<std::string>& names);
 
-// A parameter value: a finite decimal number; throws CommandError(BadValue) otherwise.
+// Reading a typed value as a number: a whole decimal number within the float range (a
+// value too small for a float becomes 0 or a subnormal).
+enum class NumberReading { Number, NotANumber, OutOfFloatRange };
+NumberReading readParameterNumber(const std::string& text, float& value);
+
+// A parameter value: a finite decimal number; throws CommandError(BadValue) otherwise,
+// saying whether it is no number or one outside the float range.
 float parseParameterValue(const std::string& text, const std::string& parameter);

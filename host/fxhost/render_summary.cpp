@@ -18,8 +18,8 @@ std::string decibels(double level) {
   return text;
 }
 
-void printLevels(const char* what, const SignalStats& s) {
-  std::printf("  %-6s  peak %.6f (%s)  RMS %.6f (%s)  crest %.2f  at full scale %llu (%.3f %%)\n", what, s.peak(),
+void printLevels(std::FILE* to, const char* what, const SignalStats& s) {
+  std::fprintf(to, "  %-6s  peak %.6f (%s)  RMS %.6f (%s)  crest %.2f  at full scale %llu (%.3f %%)\n", what, s.peak(),
               decibels(s.peak()).c_str(), s.rms(), decibels(s.rms()).c_str(), s.crestFactor(),
               static_cast<unsigned long long>(s.fullScaleSamples()), s.fullScalePercent());
 }
@@ -42,7 +42,7 @@ nlohmann::json describeJson(const std::vector<ParameterDescription>& list) {
 
 }  // namespace
 
-void printSummary(const RenderSummary& s) {
+void printSummary(const RenderSummary& s, std::FILE* to) {
   std::string through;
   bool accumulating = s.accumulating;
   for (const StageSummary& stage : s.stages) {
@@ -50,15 +50,15 @@ void printSummary(const RenderSummary& s) {
     accumulating = accumulating || stage.accumulating;
   }
   if (through.empty()) through = s.plugin;
-  std::printf("rendered %llu frames (%.3f s at %d Hz) in blocks of %d through %s%s\n",
+  std::fprintf(to, "rendered %llu frames (%.3f s at %d Hz) in blocks of %d through %s%s\n",
               static_cast<unsigned long long>(s.frames), s.duration(), s.sampleRate, s.blockSize,
               through.c_str(), accumulating ? " (accumulating)" : "");
   const auto printProgram = [&](const char* prefix, std::int32_t program, const std::string& name,
                                 const std::vector<ParameterDescription>& parameters) {
-    std::printf("  %sprogram %d %s;", prefix, program, visibleText(name).c_str());
+    std::fprintf(to, "  %sprogram %d %s;", prefix, program, visibleText(name).c_str());
     for (const ParameterDescription& p : parameters)
-      std::printf(" %s=%s", visibleText(p.name).c_str(), visibleText(p.display).c_str());
-    std::printf("\n");
+      std::fprintf(to, " %s=%s", visibleText(p.name).c_str(), visibleText(p.display).c_str());
+    std::fprintf(to, "\n");
   };
   if (s.stages.size() > 1) {
     for (std::size_t i = 0; i < s.stages.size(); ++i) {
@@ -69,14 +69,14 @@ void printSummary(const RenderSummary& s) {
     printProgram("", s.program, s.programName, s.parameters);
   }
   if (s.automated)
-    std::printf("  automation: %llu parameter changes sent\n", static_cast<unsigned long long>(s.parameterChanges));
+    std::fprintf(to, "  automation: %llu parameter changes sent\n", static_cast<unsigned long long>(s.parameterChanges));
   if (s.tailFrames > 0)
-    std::printf("  tail of %llu frames after the input\n", static_cast<unsigned long long>(s.tailFrames));
+    std::fprintf(to, "  tail of %llu frames after the input\n", static_cast<unsigned long long>(s.tailFrames));
   if (s.latencyFrames >= 0)
-    std::printf("  latency of %lld frames compensated\n", static_cast<long long>(s.latencyFrames));
-  printLevels("input", s.in);
-  printLevels("output", s.out);
-  std::printf("  output format %s, %d channel(s); real-time factor %.1f\n", s.outputFormat.c_str(),
+    std::fprintf(to, "  latency of %lld frames compensated\n", static_cast<long long>(s.latencyFrames));
+  printLevels(to, "input", s.in);
+  printLevels(to, "output", s.out);
+  std::fprintf(to, "  output format %s, %d channel(s); real-time factor %.1f\n", s.outputFormat.c_str(),
               s.outputChannels, s.realtimeFactor());
 }
 

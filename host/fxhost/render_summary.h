@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct RenderSummary {
   double realtimeFactor() const { return seconds > 0.0 ? duration() / seconds : 0.0; }
 };
 
-void printSummary(const RenderSummary& s);
+// Prints to `to` (stdout, or stderr when the audio goes to standard output).
+void printSummary(const RenderSummary& s, std::FILE* to = stdout);
 // Throws CommandError(OutputUnwritable) when the file cannot be written.
 void writeSummaryJson(const RenderSummary& s, const std::string& path);

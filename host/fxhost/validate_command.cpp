@@ -7,6 +7,7 @@
 
 #include "checks.h"
 #include "command.h"
+#include "command_line.h"
 #include "plugin_precheck.h"
 #include "validator.h"
 
@@ -22,12 +23,21 @@ class ValidateCommand : public Command {
     sub->add_flag("--only-failed", options.onlyFailed, "print only the failed checks (the count covers all)");
     sub->add_flag("--strict", options.strict, "count every WARN as a FAIL (exit status 16 when a check warned)");
     sub->add_option("--seed", options.seed, "seed of the random inputs and block sizes, to repeat a run exactly")
+        ->type_name("N")
+        ->check(wholeNumber(0, 4294967295LL))
         ->capture_default_str();
     sub->add_option("--timeout", options.timeoutSeconds, "seconds each check may take before it counts as hung")
+        ->type_name("S")
         ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+        ->check(numberAbove(0.0));
     sub->add_flag("--list", list, "list the checks and exit");
-    sub->footer("A crash or a hang fails only the check it happens in. Exit status 16 when a check failed.");
+    sub->footer(
+        "A crash or a hang fails only the check it happens in. Exit status 16 when a check failed.\n\n"
+        "Examples:\n"
+        "  fxhost validate QUORV1_01.so\n"
+        "  fxhost validate effect.so --include processing --exclude '*rates' --only-failed\n"
+        "  fxhost validate effect.so --seed 7 --json > report.json\n"
+        "  fxhost validate --list");
   }
 
   ExitStatus run() override {

@@ -39,6 +39,10 @@ class RunningFxhost {
   std::string outPath, errPath;
 };
 
+// Runs `command` with bash (pipefail set) in the folder `cwd`, with the built fxhost first on
+// the PATH, as a user types it; standard input is empty.
+RunResult runShell(const std::string& command, const std::string& cwd);
+
 // A test with its own empty scratch folder, removed afterwards.
 class CliTest : public testing::Test {
  protected:

@@ -1,10 +1,12 @@
 // fxhost render --out-dir: many inputs in one call, each rendered, checked and reported
 // on its own, a summary, and status 0 only when every one succeeded.
+#include <signal.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "audio_fixture.h"
 #include "cli_options.h"
@@ -75,12 +77,12 @@ TEST_F(RenderBatchTest, AFailedInputIsReportedAndTheOthersGoOn) {
     std::vector<std::string> written;  // in out/ afterwards
   } cases[] = {
       {"unreadable, too many channels and an existing output among good ones",
-       cli_options::pluginOne(), {"good.wav", "text.wav", "stereo.wav", "kept.wav"}, {}, 23,
+       cli_options::pluginOne(), {"good.wav", "text.wav", "stereo.wav", "kept.wav"}, {}, 24,
        {"text.wav", "the input has 2 channels", "kept.wav exists"}, {"good.wav", "kept.wav"}},
       {"all good", cli_options::pluginOne(), {"good.wav", "kept.wav"}, {"--overwrite"}, 0, {}, {"good.wav", "kept.wav"}},
-      {"a plug-in that crashes in each", crashing, {"good.wav", "stereo.wav"}, {"--channel", "1"}, 23,
+      {"a plug-in that crashes in each", crashing, {"good.wav", "stereo.wav"}, {"--channel", "1"}, 24,
        {"the plug-in crashed (SIGSEGV)", "the plug-in crashed (SIGSEGV)"}, {}},
-      {"a plug-in that hangs", hanging, {"good.wav"}, {"--timeout", "0.5"}, 23, {"the plug-in stopped responding"}, {}},
+      {"a plug-in that hangs", hanging, {"good.wav"}, {"--timeout", "0.5"}, 24, {"the plug-in stopped responding"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +122,9 @@ TEST_F(RenderBatchTest, ProblemsEveryInputWouldHaveEndTheBatchAtOnce) {
        "--summary-json"},
       {"a folder that is a file", {path("a.wav"), "--out-dir", path("file")}, 10, "cannot make the output folder"},
       {"three files without --out-dir", {path("a.wav"), path("b.wav"), path("c.wav")}, 2, "--out-dir"},
+      {"standard input", {"-", "--out-dir", path("out")}, 2, "standard input (-) does not go with --out-dir"},
+      {"a settings file that is not there", {path("a.wav"), "--out-dir", path("out"), "--settings", path("no.json")}, 23,
+       "no.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +138,23 @@ TEST_F(RenderBatchTest, ProblemsEveryInputWouldHaveEndTheBatchAtOnce) {
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     EXPECT_TRUE(!std::filesystem::exists(path("out")) || std::filesystem::is_empty(path("out")));
     EXPECT_EQ(files(), (std::vector<std::string>{"a.wav", "b.wav", "file", "sub"}));
+  }
+}
+
+TEST_F(RenderBatchTest, AnInterruptedBatchStopsAndLeavesNothingBehind) {
+  writeAudio(path("a.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, testSignal(22050, 1));
+  writeAudio(path("b.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, testSignal(22050, 1));
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    // The fixture stops responding after 20000 frames of the first input: the batch is
+    // busy with a temporary file open when the signal comes.
+    RunningFxhost batch({"render", cli_options::fixtureDir() + "/fixture_hang_in_processing.so", path("a.wav"),
+                         path("b.wav"), "--out-dir", path("out")});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    batch.sendSignal(signal);
+    const RunResult run = batch.wait(10.0);
+    EXPECT_EQ(run.status, 128 + signal) << run.err;
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.wav", "b.wav"})) << "the made folder, empty again, goes too";
   }
 }
 

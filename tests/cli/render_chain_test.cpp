@@ -36,7 +36,11 @@ TEST_F(RenderChainTest, TwoPluginsInAChainGiveTheBytesOfTwoRendersOneAfterTheOth
       {"two then one, the right channel between them", 2, true, false, {}, {"--channel", "2", "--set", "DEPTH=0.9"}, "4096"},
       {"one then two, with automation on the second", 1, false, true, {"--set", "DEPTH=0.6"},
        {"--automate", "DEPTH=0:0,0.02:1"}, "64"},
+      {"one then two, a settings file for each", 1, false, true, {"--settings", path("one.json")},
+       {"--settings", path("two.json"), "--set", "MIX=0.1"}, "256"},
   };
+  std::ofstream(path("one.json")) << R"({"program": 2, "parameters": {"DEPTH": 0.9, "Type": "B"}})";
+  std::ofstream(path("two.json")) << R"({"program": 7, "parameters": {"PreAmp": 0.4, "Type": "Valve"}})";
   for (const ChainCase& c : cases) {
     SCOPED_TRACE(c.name);
     writeAudio(path("in.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.channels, testSignal(3000, c.channels));

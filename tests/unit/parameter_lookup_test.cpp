@@ -44,12 +44,21 @@ TEST(ParameterLookup, ValuesMustBeFiniteNumbers) {
   EXPECT_EQ(parseParameterValue("1", "x"), 1.0f);
   EXPECT_EQ(parseParameterValue("-0.25", "x"), -0.25f);
   EXPECT_EQ(parseParameterValue("1e-3", "x"), 0.001f);
-  for (const char* bad : {"", "loud", "0.5x", " 0.5", "nan", "inf", "1e39", "0,5"}) {
+  // Too small for a float is the float nearest to it, not an error.
+  EXPECT_EQ(parseParameterValue("1e-50", "x"), 0.0f);
+  EXPECT_EQ(parseParameterValue("-3.4e38", "x"), -3.4e38f);
+  const struct { const char* text; const char* said; } bad[] = {
+      {"", "is not a number"}, {"loud", "is not a number"}, {"0.5x", "is not a number"}, {" 0.5", "is not a number"},
+      {"nan", "is not a number"}, {"0,5", "is not a number"}, {"inf", "outside the range of a 32-bit float"},
+      {"1e39", "outside the range of a 32-bit float"}, {"-1e40", "outside the range of a 32-bit float"},
+      {"1e400", "outside the range of a 32-bit float"}};
+  for (const auto& b : bad) {
     try {
-      parseParameterValue(bad, "DEPTH");
-      ADD_FAILURE() << "'" << bad << "' was taken";
+      parseParameterValue(b.text, "DEPTH");
+      ADD_FAILURE() << "'" << b.text << "' was taken";
     } catch (const CommandError& e) {
-      EXPECT_EQ(e.status(), ExitStatus::BadValue) << bad;
+      EXPECT_EQ(e.status(), ExitStatus::BadValue) << b.text;
+      EXPECT_NE(std::string(e.what()).find(b.said), std::string::npos) << e.what();
     }
   }
 }
