@@ -19,7 +19,7 @@ _fxhost() {
                      --tail --compensate-latency --out-dir --format --float --overwrite --quiet --summary-json
                      --timeout" ;;
     diff) options="--help" ;;
-    validate) options="--help --json --include --exclude --only-failed --seed --timeout --list" ;;
+    validate) options="--help --json --include --exclude --only-failed --strict --seed --timeout --list" ;;
     curves) options="--help --out --set --level --timeout" ;;
     bench) options="--help --block --seconds --runs --timeout" ;;
   esac
