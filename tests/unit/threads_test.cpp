@@ -162,9 +162,15 @@ TEST(Threads, EditorUpdatesPostedFromOtherThreadsAreNeverLost) {
   auto poster = [&] {
     for (int n = 0; n < kPostsPerThread; ++n) {
       editor.postUpdate();
+      // Taken once the flag is seen clear; the other poster may set it again right after,
+      // so the verdict comes from this wait, not from a second look.
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (editor.pending() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-      if (editor.pending()) ++untaken;
+      bool taken = false;
+      while (!taken && std::chrono::steady_clock::now() < deadline) {
+        taken = !editor.pending();
+        if (!taken) std::this_thread::yield();
+      }
+      if (!taken) ++untaken;
     }
   };
   std::thread ui([&] {
