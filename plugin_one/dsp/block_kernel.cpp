@@ -6,8 +6,13 @@
 namespace quorv1_01 {
 
 GroupSettings groupSettings(float depth, float mix, std::int32_t curve) {
-  return {FuzzSegments + curveRow(curve) * kSegmentsPerRow, 511.0 * depth,
-          fuzzRow(curve)[referenceIndex(depth)], 1.0 - mix, static_cast<double>(mix)};
+  const double reference = fuzzRow(curve)[referenceIndex(depth)];
+  return {FuzzSegments + curveRow(curve) * kSegmentsPerRow,
+          511.0 * depth,
+          reference,
+          1.0 / reference,
+          1.0 - mix,
+          static_cast<double>(mix)};
 }
 
 const BlockKernels* blockKernelsFor(fx_dsp::SimdPath path) {

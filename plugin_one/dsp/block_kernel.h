@@ -22,6 +22,7 @@ struct GroupSettings {
   const GainSegment* segments;  // the curve row's interpolation segments
   double scale;                 // 511 * depth: position = |scale * x|
   double reference;             // the gain at the reference position, which divides the sample
+  double reciprocal;            // 1 / reference, correctly rounded
   double wet;                   // 1 - mix
   double dry;                   // mix
 };

@@ -6,10 +6,12 @@
 namespace quorv1_02 {
 
 GroupSettings groupSettings(float preAmp, float depth, float mix, std::int32_t curve) {
+  const double reference = fuzzRow(curve)[referenceIndex(depth)];
   return {FuzzSegments + curveRow(curve) * kSegmentsPerRow,
           preAmp + 1.0,
           511.0 * depth,
-          fuzzRow(curve)[referenceIndex(depth)],
+          reference,
+          1.0 / reference,
           1.0 - mix,
           static_cast<double>(mix)};
 }

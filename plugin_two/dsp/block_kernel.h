@@ -23,6 +23,7 @@ struct GroupSettings {
   double preGain;               // 1 + preAmp, applied in front of the shaper
   double scale;                 // 511 * depth: position = |scale * amplified sample|
   double reference;             // the gain at the reference position, which divides the sample
+  double reciprocal;            // 1 / reference, correctly rounded
   double wet;                   // 1 - mix
   double dry;                   // mix
 };
