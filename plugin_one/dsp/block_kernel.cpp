@@ -1,18 +1,25 @@
 #include "block_kernel.h"
 
+#include <cstring>
+
 #include "block_kernel_body.h"
 #include "shaper.h"
 
 namespace quorv1_01 {
 
-GroupSettings groupSettings(float depth, float mix, std::int32_t curve) {
-  const double reference = fuzzRow(curve)[referenceIndex(depth)];
-  return {FuzzSegments + curveRow(curve) * kSegmentsPerRow,
-          511.0 * depth,
+bool sameValues(const ParameterValues& a, const ParameterValues& b) {
+  static_assert(sizeof(ParameterValues) == 12, "three values, no padding");
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+GroupSettings groupSettings(const ParameterValues& v) {
+  const double reference = fuzzRow(v.curve)[referenceIndex(v.depth)];
+  return {FuzzSegments + curveRow(v.curve) * kSegmentsPerRow,
+          511.0 * v.depth,
           reference,
           1.0 / reference,
-          1.0 - mix,
-          static_cast<double>(mix)};
+          1.0 - v.mix,
+          static_cast<double>(v.mix)};
 }
 
 const BlockKernels* blockKernelsFor(fx_dsp::SimdPath path) {

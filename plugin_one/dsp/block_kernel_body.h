@@ -67,17 +67,28 @@ void shapeGroup(const GroupSettings& s, const float* in, float* out0, float* out
   }
 }
 
-// Group after group, each with the parameter values read at its start.
+// Group after group, each with the parameter values read at its start. The settings are
+// worked out afresh for the first group of a call, and again only when a reading differs
+// from the one they came from.
 template <typename V, bool accumulate>
 void shapeBlock(const ParameterReader& parameters, const float* in, float* out0, float* out1,
                 std::int32_t frames) {
-  for (std::int32_t left = frames; left > 0;) {
+  if (frames <= 0) return;
+  ParameterValues values = parameters.read(parameters.owner);
+  GroupSettings settings = groupSettings(values);
+  for (std::int32_t left = frames;;) {
     const std::int32_t n = left < kGroupFrames ? left : kGroupFrames;
-    shapeGroup<V, accumulate>(parameters.read(parameters.owner), in, out0, out1, n);
+    shapeGroup<V, accumulate>(settings, in, out0, out1, n);
     in += n;
     out0 += n;
     out1 += n;
     left -= n;
+    if (left <= 0) return;
+    const ParameterValues now = parameters.read(parameters.owner);
+    if (!sameValues(now, values)) {
+      values = now;
+      settings = groupSettings(values);
+    }
   }
 }
 

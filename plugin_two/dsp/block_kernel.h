@@ -28,13 +28,24 @@ struct GroupSettings {
   double dry;                   // mix
 };
 
+// The live parameter values a group is shaped with, as the effect holds them.
+struct ParameterValues {
+  float preAmp;
+  float depth;
+  float mix;
+  std::int32_t curve;
+};
+
+// Whether two readings are the same in every bit, so that their settings are the same.
+bool sameValues(const ParameterValues& a, const ParameterValues& b);
+
 // Audio thread; no allocation. Any parameter values, however far out of range.
-GroupSettings groupSettings(float preAmp, float depth, float mix, std::int32_t curve);
+GroupSettings groupSettings(const ParameterValues& values);
 
 // Where a kernel gets the parameter values: read(owner), called on the audio thread at
 // the start of each group of at most kGroupFrames frames.
 struct ParameterReader {
-  GroupSettings (*read)(const void* owner);
+  ParameterValues (*read)(const void* owner);
   const void* owner;
 };
 

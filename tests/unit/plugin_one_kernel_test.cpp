@@ -40,23 +40,30 @@ std::string describe(const Parameters& p) {
   return "depth " + exact(p.depth) + " mix " + exact(p.mix) + " type " + exact(p.type);
 }
 
-// Hands a kernel a fresh parameter set at every group, and keeps them.
+// Hands a kernel the parameters of every group, and keeps them: a fresh set for the first
+// group, then for each further one the same set again or one value changed, so that
+// settings kept from an earlier group would show.
 struct ChangingParameters {
   oracle_input::Draw draw{3};
   std::vector<Parameters> given;
 
-  static quorv1_01::GroupSettings read(const void* self) {
+  static quorv1_01::ParameterValues read(const void* self) {
     auto& me = *static_cast<ChangingParameters*>(const_cast<void*>(self));
-    const Parameters p{me.draw.parameter(), me.draw.parameter(), me.draw.parameter()};
+    oracle_input::Draw& d = me.draw;
+    Parameters p = me.given.empty() ? Parameters{d.parameter(), d.parameter(), d.parameter()}
+                                    : me.given.back();
+    float* const values[] = {&p.depth, &p.mix, &p.type};
+    const std::uint32_t change = d.next() % 5;
+    if (change < 3) *values[change] = d.parameter();
     me.given.push_back(p);
-    return quorv1_01::groupSettings(p.depth, p.mix, curveNumber(p.type));
+    return {p.depth, p.mix, curveNumber(p.type)};
   }
 };
 
 class PluginOneKernel : public testing::TestWithParam<SimdPath> {};
 
 // Each kernel over the signal, cut into blocks of any length that go alternately through
-// the replacing and the accumulating kernel. The parameters change at every group: each
+// the replacing and the accumulating kernel. The parameters may change at any group: each
 // group of up to 16 samples must match the reference with the values read at its start.
 TEST_P(PluginOneKernel, MatchesTheReferenceBitForBit) {
   const quorv1_01::BlockKernels* kernels = quorv1_01::blockKernelsFor(GetParam());
@@ -65,7 +72,9 @@ TEST_P(PluginOneKernel, MatchesTheReferenceBitForBit) {
   const std::vector<float> input = oracle_input::signal(20000, 77);
   const std::size_t frames = input.size();
   oracle_input::Draw draw(5);
-  constexpr auto kGroup = static_cast<std::size_t>(quorv1_01::kGroupFrames);
+  // The group size the README promises, written out: the parameters are read afresh at
+  // least every 16 samples.
+  constexpr std::size_t kGroup = 16;
 
   for (int pass = 0; pass < 100; ++pass) {
     Outputs got(frames, 0.375f), expected(frames, 0.375f);

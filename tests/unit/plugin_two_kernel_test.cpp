@@ -53,23 +53,28 @@ Parameters drawParameters(oracle_input::Draw& draw) {
   return {draw.parameter(), draw.parameter(), draw.parameter(), draw.parameter()};
 }
 
-// Hands a kernel a fresh parameter set at every group, and keeps them.
+// Hands a kernel the parameters of every group, and keeps them: a fresh set for the first
+// group, then for each further one the same set again or one value changed, so that
+// settings kept from an earlier group would show.
 struct ChangingParameters {
   oracle_input::Draw draw{4};
   std::vector<Parameters> given;
 
-  static quorv1_02::GroupSettings read(const void* self) {
+  static quorv1_02::ParameterValues read(const void* self) {
     auto& me = *static_cast<ChangingParameters*>(const_cast<void*>(self));
-    const Parameters p = drawParameters(me.draw);
+    Parameters p = me.given.empty() ? drawParameters(me.draw) : me.given.back();
+    float* const values[] = {&p.preAmp, &p.depth, &p.mix, &p.type};
+    const std::uint32_t change = me.draw.next() % 6;
+    if (change < 4) *values[change] = me.draw.parameter();
     me.given.push_back(p);
-    return quorv1_02::groupSettings(p.preAmp, p.depth, p.mix, curveNumber(p.type));
+    return {p.preAmp, p.depth, p.mix, curveNumber(p.type)};
   }
 };
 
 class PluginTwoKernel : public testing::TestWithParam<SimdPath> {};
 
 // Each kernel over two signals, cut into blocks of any length that go alternately through
-// the replacing and the accumulating kernel. The parameters change at every group: each
+// the replacing and the accumulating kernel. The parameters may change at any group: each
 // group of up to 16 frames must match the reference with the values read at its start.
 TEST_P(PluginTwoKernel, MatchesTheReferenceBitForBit) {
   const quorv1_02::BlockKernels* kernels = quorv1_02::blockKernelsFor(GetParam());
@@ -78,7 +83,9 @@ TEST_P(PluginTwoKernel, MatchesTheReferenceBitForBit) {
   const Stereo input = stereoSignal(20000, 78);
   const std::size_t frames = input.left.size();
   oracle_input::Draw draw(6);
-  constexpr auto kGroup = static_cast<std::size_t>(quorv1_02::kGroupFrames);
+  // The group size the README promises, written out: the parameters are read afresh at
+  // least every 16 frames.
+  constexpr std::size_t kGroup = 16;
 
   for (int pass = 0; pass < 50; ++pass) {
     Stereo got(frames, 0.375f), expected(frames, 0.375f);
