@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -14,6 +16,7 @@
 #include "oracle_input.h"
 #include "parameter_text.h"
 #include "plugin_one_reference.h"
+#include "relaxed.h"
 #include "runnable_paths.h"
 
 namespace {
@@ -107,6 +110,67 @@ TEST_P(PluginOneKernel, MatchesTheReferenceBitForBit) {
   }
 }
 
+// Live values that a control thread changes while a kernel runs, in lockstep with the
+// kernel's readings: before each reading after the first, the control thread changes one
+// value or none and the reading waits for it. Each group must then be shaped with the
+// values as they were at its start, not with settings kept from before the change.
+struct ValuesFromAnotherThread {
+  Relaxed<float> depth{0.5f}, mix{0.25f}, type{0.5f};
+  std::atomic<int> asked{0}, answered{0};
+  int readings = 0;
+  std::vector<Parameters> read;
+
+  static quorv1_01::ParameterValues readValues(const void* self) {
+    auto& me = *static_cast<ValuesFromAnotherThread*>(const_cast<void*>(self));
+    if (++me.readings > 1) {
+      me.asked.store(me.readings, std::memory_order_release);
+      while (me.answered.load(std::memory_order_acquire) != me.readings) std::this_thread::yield();
+    }
+    const Parameters p{me.depth.load(), me.mix.load(), me.type.load()};
+    me.read.push_back(p);
+    return {p.depth, p.mix, curveNumber(p.type)};
+  }
+
+  // The control thread's side, until `last` readings have been answered.
+  void control(int last, std::uint32_t seed) {
+    oracle_input::Draw draw(seed);
+    Relaxed<float>* const values[] = {&depth, &mix, &type};
+    for (int turn = 2; turn <= last; ++turn) {
+      while (asked.load(std::memory_order_acquire) != turn) std::this_thread::yield();
+      const std::uint32_t change = draw.next() % 4;
+      if (change < 3) values[change]->store(draw.parameter());
+      answered.store(turn, std::memory_order_release);
+    }
+  }
+};
+
+TEST_P(PluginOneKernel, FollowsChangesFromAnotherThreadFromTheNextGroup) {
+  const quorv1_01::BlockKernels* kernels = quorv1_01::blockKernelsFor(GetParam());
+  ASSERT_NE(kernels, nullptr);
+  const AUM fillsTheTable(nullptr);
+  constexpr std::int32_t kFrames = 2048;
+  constexpr int kGroups = kFrames / 16;
+  const std::vector<float> input = oracle_input::signal(kFrames, 31);
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    ValuesFromAnotherThread live;
+    Outputs got(kFrames), expected(kFrames);
+    std::thread control(&ValuesFromAnotherThread::control, &live, kGroups, seed);
+    kernels->replacing({&ValuesFromAnotherThread::readValues, &live}, input.data(),
+                       got.left.data(), got.right.data(), kFrames);
+    control.join();
+    ASSERT_EQ(live.read.size(), static_cast<std::size_t>(kGroups));
+    for (std::size_t g = 0; g < live.read.size(); ++g) {
+      const std::size_t from = g * 16;
+      oracle().replacing(&input[from], &expected.left[from], &expected.right[from], 16,
+                         live.read[g]);
+      ASSERT_EQ(firstDifference({&input[from], &input[from]}, {&got.left[from], &got.right[from]},
+                                {&expected.left[from], &expected.right[from]}, 16),
+                "")
+          << "group " << g << ", " << describe(live.read[g]) << ", seed " << seed;
+    }
+  }
+}
+
 // Empty and negative blocks read no parameters and touch no sample.
 TEST_P(PluginOneKernel, EmptyBlocksTouchNothing) {
   const quorv1_01::BlockKernels* kernels = quorv1_01::blockKernelsFor(GetParam());
@@ -124,10 +188,12 @@ TEST_P(PluginOneKernel, EmptyBlocksTouchNothing) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPathThatRunsHere, PluginOneKernel,
                          testing::ValuesIn(runnablePaths()), pathName);
+testing::Environment* const kPathReport =
+    testing::AddGlobalTestEnvironment(new PathReport("plug-in one's block kernels"));
 
 // The effect's entries, as a host calls them: blocks of any length, in place or not, with
-// the parameters changed between calls. Each change is exact from the next call's first
-// sample.
+// the parameters changed between calls from another thread. Each change is exact from the
+// next call's first sample.
 TEST(PluginOneFastProcessing, MatchesTheReferenceWithParametersChangedBetweenBlocks) {
   AUM fx(nullptr);
   const std::vector<float> input = oracle_input::signal(60000, 91);
@@ -137,9 +203,12 @@ TEST(PluginOneFastProcessing, MatchesTheReferenceWithParametersChangedBetweenBlo
 
   for (std::size_t at = 0; at < input.size();) {
     const Parameters p{draw.parameter(), draw.parameter(), draw.parameter()};
-    fx.setParameter(quorv1_01::kDepth, p.depth);
-    fx.setParameter(quorv1_01::kMix, p.mix);
-    fx.setParameter(quorv1_01::kType, p.type);
+    // Set from another thread, as a host's interface thread does.
+    std::thread([&] {
+      fx.setParameter(quorv1_01::kDepth, p.depth);
+      fx.setParameter(quorv1_01::kMix, p.mix);
+      fx.setParameter(quorv1_01::kType, p.type);
+    }).join();
     const std::int32_t n =
         std::min<std::int32_t>(draw.count(700), static_cast<std::int32_t>(input.size() - at));
     const bool accumulate = draw.next() % 2 == 0;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "allocation_counter.h"
@@ -14,6 +16,7 @@
 #include "oracle_input.h"
 #include "parameter_text.h"
 #include "plugin_two_reference.h"
+#include "relaxed.h"
 #include "runnable_paths.h"
 
 namespace {
@@ -118,6 +121,65 @@ TEST_P(PluginTwoKernel, MatchesTheReferenceBitForBit) {
   }
 }
 
+// Live values that a control thread changes while a kernel runs, in lockstep with the
+// kernel's readings: before each reading after the first, the control thread changes one
+// value or none and the reading waits for it. Each group must then be shaped with the
+// values as they were at its start, not with settings kept from before the change.
+struct ValuesFromAnotherThread {
+  Relaxed<float> preAmp{0.5f}, depth{0.5f}, mix{0.25f}, type{0.5f};
+  std::atomic<int> asked{0}, answered{0};
+  int readings = 0;
+  std::vector<Parameters> read;
+
+  static quorv1_02::ParameterValues readValues(const void* self) {
+    auto& me = *static_cast<ValuesFromAnotherThread*>(const_cast<void*>(self));
+    if (++me.readings > 1) {
+      me.asked.store(me.readings, std::memory_order_release);
+      while (me.answered.load(std::memory_order_acquire) != me.readings) std::this_thread::yield();
+    }
+    const Parameters p{me.preAmp.load(), me.depth.load(), me.mix.load(), me.type.load()};
+    me.read.push_back(p);
+    return {p.preAmp, p.depth, p.mix, curveNumber(p.type)};
+  }
+
+  // The control thread's side, until `last` readings have been answered.
+  void control(int last, std::uint32_t seed) {
+    oracle_input::Draw draw(seed);
+    Relaxed<float>* const values[] = {&preAmp, &depth, &mix, &type};
+    for (int turn = 2; turn <= last; ++turn) {
+      while (asked.load(std::memory_order_acquire) != turn) std::this_thread::yield();
+      const std::uint32_t change = draw.next() % 5;
+      if (change < 4) values[change]->store(draw.parameter());
+      answered.store(turn, std::memory_order_release);
+    }
+  }
+};
+
+TEST_P(PluginTwoKernel, FollowsChangesFromAnotherThreadFromTheNextGroup) {
+  const quorv1_02::BlockKernels* kernels = quorv1_02::blockKernelsFor(GetParam());
+  ASSERT_NE(kernels, nullptr);
+  const AUM fillsTheTable(nullptr);
+  constexpr std::int32_t kFrames = 2048;
+  constexpr int kGroups = kFrames / 16;
+  const Stereo input = stereoSignal(kFrames, 32);
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    ValuesFromAnotherThread live;
+    Stereo got(kFrames, 0.0f), expected(kFrames, 0.0f);
+    std::thread control(&ValuesFromAnotherThread::control, &live, kGroups, seed);
+    kernels->replacing({&ValuesFromAnotherThread::readValues, &live}, input.left.data(),
+                       input.right.data(), got.left.data(), got.right.data(), kFrames);
+    control.join();
+    ASSERT_EQ(live.read.size(), static_cast<std::size_t>(kGroups));
+    for (std::size_t g = 0; g < live.read.size(); ++g) {
+      const std::size_t from = g * 16;
+      oracle().replacing(&input.left[from], &input.right[from], &expected.left[from],
+                         &expected.right[from], 16, live.read[g]);
+      ASSERT_EQ(firstDifference(input.at(from), got.at(from), expected.at(from), 16), "")
+          << "group " << g << ", " << describe(live.read[g]) << ", seed " << seed;
+    }
+  }
+}
+
 // Empty and negative blocks read no parameters and touch no sample.
 TEST_P(PluginTwoKernel, EmptyBlocksTouchNothing) {
   const quorv1_02::BlockKernels* kernels = quorv1_02::blockKernelsFor(GetParam());
@@ -135,10 +197,12 @@ TEST_P(PluginTwoKernel, EmptyBlocksTouchNothing) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPathThatRunsHere, PluginTwoKernel,
                          testing::ValuesIn(runnablePaths()), pathName);
+testing::Environment* const kPathReport =
+    testing::AddGlobalTestEnvironment(new PathReport("plug-in two's block kernels"));
 
 // The effect's entries, as a host calls them: blocks of any length, with the parameters
-// changed between calls, separate buffers or the outputs as inputs in either pairing.
-// Each change is exact from the next call's first frame.
+// changed between calls from another thread, separate buffers or the outputs as inputs in
+// either pairing. Each change is exact from the next call's first frame.
 TEST(PluginTwoFastProcessing, MatchesTheReferenceWithParametersChangedBetweenBlocks) {
   AUM fx(nullptr);
   const Stereo input = stereoSignal(60000, 92);
@@ -149,10 +213,13 @@ TEST(PluginTwoFastProcessing, MatchesTheReferenceWithParametersChangedBetweenBlo
 
   for (std::size_t at = 0; at < frames;) {
     const Parameters p = drawParameters(draw);
-    fx.setParameter(quorv1_02::kPreAmp, p.preAmp);
-    fx.setParameter(quorv1_02::kDepth, p.depth);
-    fx.setParameter(quorv1_02::kMix, p.mix);
-    fx.setParameter(quorv1_02::kType, p.type);
+    // Set from another thread, as a host's interface thread does.
+    std::thread([&] {
+      fx.setParameter(quorv1_02::kPreAmp, p.preAmp);
+      fx.setParameter(quorv1_02::kDepth, p.depth);
+      fx.setParameter(quorv1_02::kMix, p.mix);
+      fx.setParameter(quorv1_02::kType, p.type);
+    }).join();
     const std::int32_t n =
         std::min<std::int32_t>(draw.count(700), static_cast<std::int32_t>(frames - at));
     const bool accumulate = draw.next() % 2 == 0;
