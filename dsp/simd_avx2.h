@@ -29,12 +29,16 @@ struct Avx2 {
   // x / divisor, with the bits of the IEEE division, from its correctly rounded
   // `reciprocal`: the product, its residual (exact in a fused multiply-subtract), and one
   // fused correction. That this equals the division is not a general truth: it is checked
-  // for every float x and every divisor the kernels use (tests/division/). Written so that
-  // a zero x keeps its sign, as the division does.
+  // for every float x and every divisor the kernels use (tests/division/). The sign is
+  // taken from the product, which has the quotient's sign (the divisor is positive): the
+  // processor's correction keeps it anyway, but valgrind, which runs the tests, emulates
+  // fused operations with other signs for zero results.
   static Doubles quotient(Doubles x, Doubles divisor, Doubles reciprocal) {
     const Doubles q = _mm256_mul_pd(x, reciprocal);
-    const Doubles residual = _mm256_fmsub_pd(q, divisor, x);  // q * divisor - x
-    return _mm256_fnmadd_pd(residual, reciprocal, q);          // q - residual * reciprocal
+    const Doubles residual = _mm256_fmsub_pd(q, divisor, x);            // q * divisor - x
+    const Doubles corrected = _mm256_fnmadd_pd(residual, reciprocal, q);  // q - residual / divisor
+    const Doubles sign = _mm256_set1_pd(-0.0);
+    return _mm256_or_pd(_mm256_andnot_pd(sign, corrected), _mm256_and_pd(sign, q));
   }
   static Doubles abs(Doubles a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
 

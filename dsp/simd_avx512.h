@@ -7,6 +7,8 @@
 
 #include <immintrin.h>
 
+#include <cstdint>
+
 namespace fx_dsp {
 namespace {
 
@@ -25,11 +27,16 @@ struct Avx512 {
   static Doubles sub(Doubles a, Doubles b) { return _mm512_sub_pd(a, b); }
   static Doubles mul(Doubles a, Doubles b) { return _mm512_mul_pd(a, b); }
   static Doubles div(Doubles a, Doubles b) { return _mm512_div_pd(a, b); }
-  // The division's bits from the reciprocal, as in simd_avx2.h.
+  // The division's bits from the reciprocal, as in simd_avx2.h; one bitwise select takes
+  // the sign from the product.
   static Doubles quotient(Doubles x, Doubles divisor, Doubles reciprocal) {
     const Doubles q = _mm512_mul_pd(x, reciprocal);
     const Doubles residual = _mm512_fmsub_pd(q, divisor, x);
-    return _mm512_fnmadd_pd(residual, reciprocal, q);
+    const Doubles corrected = _mm512_fnmadd_pd(residual, reciprocal, q);
+    // Bitwise: the sign bit (third operand) ? q : corrected.
+    return _mm512_castsi512_pd(_mm512_ternarylogic_epi64(_mm512_castpd_si512(corrected),
+                                                         _mm512_castpd_si512(q),
+                                                         _mm512_set1_epi64(INT64_MIN), 0xD8));
   }
   static Doubles abs(Doubles a) { return _mm512_abs_pd(a); }
 

@@ -13,7 +13,7 @@ bool sameValues(const ParameterValues& a, const ParameterValues& b) {
 }
 
 GroupSettings groupSettings(const ParameterValues& v) {
-  const double reference = fuzzRow(v.curve)[referenceIndex(v.depth)];
+  const double reference = 2.0 * fuzzRow(v.curve)[referenceIndex(v.depth)];
   return {FuzzSegments + curveRow(v.curve) * kSegmentsPerRow,
           v.preAmp + 1.0,
           511.0 * v.depth,

@@ -37,8 +37,8 @@ template <typename V>
   D start, rise;
   V::gatherSegments(s.segments, i, start, rise);
   const D gain = V::add(start, V::mul(fraction, rise));
-  const D quotient = V::quotient(a, V::all(s.reference), V::all(s.reciprocal));
-  const D shaped = V::mul(V::mul(quotient, gain), V::all(0.5));
+  // The halving is in the divisor (GroupSettings::reference).
+  const D shaped = V::mul(V::quotient(a, V::all(s.reference), V::all(s.reciprocal)), gain);
 
   const D y = V::add(V::mul(V::all(s.wet), shaped), V::mul(V::all(s.dry), x));
   return V::clip(y);
