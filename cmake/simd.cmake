@@ -19,7 +19,7 @@ endif()
 # align the stack to 32 bytes, so its assembler turns aligned vector moves (of spilled
 # registers) into unaligned ones, which are as fast on aligned data.
 set(FX_AVX2_FLAGS -mavx2 -mfma)
-set(FX_AVX512_FLAGS -mavx512f)
+set(FX_AVX512_FLAGS -mavx512f -mavx512dq)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND FX_AVX512_FLAGS -mno-fma)
   # GCC 12's own AVX-512 conversion intrinsics start from a deliberately undefined

@@ -19,7 +19,7 @@ const ProcessorFeatures& processorFeatures() {
     // The wide kernels' quotient needs fused multiply-adds: AVX-512 includes them, AVX2
     // does not, so a processor with AVX2 but no FMA takes the baseline.
     f.avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    f.avx512 = __builtin_cpu_supports("avx512f");
+    f.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
     return f;
   }();
