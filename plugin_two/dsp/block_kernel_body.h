@@ -22,7 +22,8 @@ namespace quorv1_02 {
 // One channel's samples of a vector's worth of frames, ready to store. Inlined into the
 // frame loop, so that the settings stay in registers across both channels.
 template <typename V>
-[[gnu::always_inline]] inline typename V::Doubles shapeLanes(const GroupSettings& s, typename V::Doubles input) {
+[[gnu::always_inline]] inline typename V::Doubles shapeLanes(const GroupSettings& s,
+                                                           typename V::Doubles input) {
   using D = typename V::Doubles;
   const D x = V::atLeast(V::atMost(input, V::all(FLT_MAX)), V::all(-FLT_MAX));
   const D amplified = V::atLeast(V::atMost(V::mul(V::all(s.preGain), x), V::all(FLT_MAX)),
