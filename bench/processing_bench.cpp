@@ -100,10 +100,12 @@ void pluginTwoReference(benchmark::State& state) {
 
 // A block kernel on its own, with the default program's values read at every group as
 // the effect reads its live ones.
-quorv1_01::ParameterValues pluginOneDefaults(const void*) { return {kDepth, kMix, 2}; }
+void pluginOneDefaults(const void*, quorv1_01::ParameterValues& values) {
+  values = {kDepth, kMix, 2};
+}
 
-quorv1_02::ParameterValues pluginTwoDefaults(const void*) {
-  return {kPreAmp, kDepth, kMix, 2};
+void pluginTwoDefaults(const void*, quorv1_02::ParameterValues& values) {
+  values = {kPreAmp, kDepth, kMix, 2};
 }
 
 void pluginOneKernel(benchmark::State& state, fx_dsp::SimdPath path) {

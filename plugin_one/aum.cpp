@@ -88,9 +88,11 @@ double AUM::Fuzz(float x) const { return fuzz(x, fDepth.load(), iType.load()); }
 // may return a value from a moment before anyway, so no host can tell this from reading
 // them for every sample, and a change made during a long block is still heard within a
 // group. The first group of each call reads them afresh.
-ParameterValues AUM::readParameters(const void* self) {
+void AUM::readParameters(const void* self, ParameterValues& values) {
   const AUM& fx = *static_cast<const AUM*>(self);
-  return {fx.fDepth.load(), fx.fMix.load(), fx.iType.load()};
+  values.depth = fx.fDepth.load();
+  values.mix = fx.fMix.load();
+  values.curve = fx.iType.load();
 }
 
 // The kernels read each input sample before writing its outputs, so the input may share

@@ -97,9 +97,12 @@ double AUM::Fuzz(float x) const { return fuzz(x, fDepth.load(), iType.load()); }
 // them for every frame, and a change made during a long block is still heard within a
 // group. The first group of each call reads them afresh. Both channels of a frame use the
 // same values.
-ParameterValues AUM::readParameters(const void* self) {
+void AUM::readParameters(const void* self, ParameterValues& values) {
   const AUM& fx = *static_cast<const AUM*>(self);
-  return {fx.fPreAmp.load(), fx.fDepth.load(), fx.fMix.load(), fx.iType.load()};
+  values.preAmp = fx.fPreAmp.load();
+  values.depth = fx.fDepth.load();
+  values.mix = fx.fMix.load();
+  values.curve = fx.iType.load();
 }
 
 // The kernels read both inputs of a frame before writing its outputs, so the inputs may

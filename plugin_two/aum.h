@@ -71,7 +71,7 @@ class AUM : public AudioEffect {
   const BlockKernels* kernels;
 
   // The live parameters as one group of samples uses them; `self` is the effect.
-  static ParameterValues readParameters(const void* self);
+  static void readParameters(const void* self, ParameterValues& values);
   template <bool accumulate>
   void processBlock(float** inputs, float** outputs, std::int32_t sampleFrames);
 };

@@ -1,16 +1,9 @@
 #include "block_kernel.h"
 
-#include <cstring>
-
 #include "block_kernel_body.h"
 #include "shaper.h"
 
 namespace quorv1_01 {
-
-bool sameValues(const ParameterValues& a, const ParameterValues& b) {
-  static_assert(sizeof(ParameterValues) == 12, "three values, no padding");
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 GroupSettings groupSettings(const ParameterValues& v) {
   const double reference = fuzzRow(v.curve)[referenceIndex(v.depth)];

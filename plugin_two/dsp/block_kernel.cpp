@@ -1,16 +1,9 @@
 #include "block_kernel.h"
 
-#include <cstring>
-
 #include "block_kernel_body.h"
 #include "shaper.h"
 
 namespace quorv1_02 {
-
-bool sameValues(const ParameterValues& a, const ParameterValues& b) {
-  static_assert(sizeof(ParameterValues) == 16, "four values, no padding");
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
 
 GroupSettings groupSettings(const ParameterValues& v) {
   const double reference = 2.0 * fuzzRow(v.curve)[referenceIndex(v.depth)];

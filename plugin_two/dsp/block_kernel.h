@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "fuzz_table.h"
 #include "simd_path.h"
@@ -41,7 +42,20 @@ struct ParameterValues {
 };
 
 // Whether two readings are the same in every bit, so that their settings are the same.
-bool sameValues(const ParameterValues& a, const ParameterValues& b);
+// Field by field: the kernels ask it at every group, right after the fields were stored
+// one by one, and wider loads across them would stall.
+inline bool sameBits(float a, float b) {
+  std::uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+inline bool sameValues(const ParameterValues& a, const ParameterValues& b) {
+  return sameBits(a.preAmp, b.preAmp) &&
+         sameBits(a.depth, b.depth) &&
+         sameBits(a.mix, b.mix) &&
+         a.curve == b.curve;
+}
 
 // Audio thread; no allocation. Any parameter values, however far out of range.
 GroupSettings groupSettings(const ParameterValues& values);
@@ -49,7 +63,9 @@ GroupSettings groupSettings(const ParameterValues& values);
 // Where a kernel gets the parameter values: read(owner), called on the audio thread at
 // the start of each group of at most kGroupFrames frames.
 struct ParameterReader {
-  ParameterValues (*read)(const void* owner);
+  // Fills `values` (a filled-in record, rather than a returned one: returning two or
+  // three floats packs them into one register through memory, which stalls).
+  void (*read)(const void* owner, ParameterValues& values);
   const void* owner;
 };
 

@@ -94,7 +94,8 @@ template <typename V, bool accumulate>
 void shapeBlock(const ParameterReader& parameters, const float* in0, const float* in1,
                 float* out0, float* out1, std::int32_t frames) {
   if (frames <= 0) return;
-  ParameterValues values = parameters.read(parameters.owner);
+  ParameterValues values, now;
+  parameters.read(parameters.owner, values);
   GroupSettings settings = groupSettings(values);
   for (std::int32_t left = frames;;) {
     const std::int32_t n = left < kGroupFrames ? left : kGroupFrames;
@@ -105,7 +106,7 @@ void shapeBlock(const ParameterReader& parameters, const float* in0, const float
     out1 += n;
     left -= n;
     if (left <= 0) return;
-    const ParameterValues now = parameters.read(parameters.owner);
+    parameters.read(parameters.owner, now);
     if (!sameValues(now, values)) {
       values = now;
       settings = groupSettings(values);

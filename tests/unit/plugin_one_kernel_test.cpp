@@ -50,16 +50,16 @@ struct ChangingParameters {
   oracle_input::Draw draw{3};
   std::vector<Parameters> given;
 
-  static quorv1_01::ParameterValues read(const void* self) {
+  static void read(const void* self, quorv1_01::ParameterValues& values) {
     auto& me = *static_cast<ChangingParameters*>(const_cast<void*>(self));
     oracle_input::Draw& d = me.draw;
     Parameters p = me.given.empty() ? Parameters{d.parameter(), d.parameter(), d.parameter()}
                                     : me.given.back();
-    float* const values[] = {&p.depth, &p.mix, &p.type};
+    float* const fields[] = {&p.depth, &p.mix, &p.type};
     const std::uint32_t change = d.next() % 5;
-    if (change < 3) *values[change] = d.parameter();
+    if (change < 3) *fields[change] = d.parameter();
     me.given.push_back(p);
-    return {p.depth, p.mix, curveNumber(p.type)};
+    values = {p.depth, p.mix, curveNumber(p.type)};
   }
 };
 
@@ -120,7 +120,7 @@ struct ValuesFromAnotherThread {
   int readings = 0;
   std::vector<Parameters> read;
 
-  static quorv1_01::ParameterValues readValues(const void* self) {
+  static void readValues(const void* self, quorv1_01::ParameterValues& values) {
     auto& me = *static_cast<ValuesFromAnotherThread*>(const_cast<void*>(self));
     if (++me.readings > 1) {
       me.asked.store(me.readings, std::memory_order_release);
@@ -128,7 +128,7 @@ struct ValuesFromAnotherThread {
     }
     const Parameters p{me.depth.load(), me.mix.load(), me.type.load()};
     me.read.push_back(p);
-    return {p.depth, p.mix, curveNumber(p.type)};
+    values = {p.depth, p.mix, curveNumber(p.type)};
   }
 
   // The control thread's side, until `last` readings have been answered.

@@ -63,14 +63,14 @@ struct ChangingParameters {
   oracle_input::Draw draw{4};
   std::vector<Parameters> given;
 
-  static quorv1_02::ParameterValues read(const void* self) {
+  static void read(const void* self, quorv1_02::ParameterValues& values) {
     auto& me = *static_cast<ChangingParameters*>(const_cast<void*>(self));
     Parameters p = me.given.empty() ? drawParameters(me.draw) : me.given.back();
-    float* const values[] = {&p.preAmp, &p.depth, &p.mix, &p.type};
+    float* const fields[] = {&p.preAmp, &p.depth, &p.mix, &p.type};
     const std::uint32_t change = me.draw.next() % 6;
-    if (change < 4) *values[change] = me.draw.parameter();
+    if (change < 4) *fields[change] = me.draw.parameter();
     me.given.push_back(p);
-    return {p.preAmp, p.depth, p.mix, curveNumber(p.type)};
+    values = {p.preAmp, p.depth, p.mix, curveNumber(p.type)};
   }
 };
 
@@ -131,7 +131,7 @@ struct ValuesFromAnotherThread {
   int readings = 0;
   std::vector<Parameters> read;
 
-  static quorv1_02::ParameterValues readValues(const void* self) {
+  static void readValues(const void* self, quorv1_02::ParameterValues& values) {
     auto& me = *static_cast<ValuesFromAnotherThread*>(const_cast<void*>(self));
     if (++me.readings > 1) {
       me.asked.store(me.readings, std::memory_order_release);
@@ -139,7 +139,7 @@ struct ValuesFromAnotherThread {
     }
     const Parameters p{me.preAmp.load(), me.depth.load(), me.mix.load(), me.type.load()};
     me.read.push_back(p);
-    return {p.preAmp, p.depth, p.mix, curveNumber(p.type)};
+    values = {p.preAmp, p.depth, p.mix, curveNumber(p.type)};
   }
 
   // The control thread's side, until `last` readings have been answered.
