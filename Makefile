@@ -6,10 +6,12 @@
 #   make        installs what the build needs, then builds the plug-ins into dist/
 #   make fuzz   runs the fuzzers for FUZZ_SECONDS each (default 300)
 #   make bench  builds the processing benchmarks and prints their table
+#   make division-check  checks the wide kernels' quotient against the division for every
+#               numerator (make test checks a sample)
 RELEASE_PRESETS := linux-x86_64 windows-x86 windows-x64
 FUZZ_SECONDS ?= 300
 
-.PHONY: all dist demo test fuzz bench clean
+.PHONY: all dist demo test fuzz bench division-check clean
 
 all: dist
 
@@ -34,6 +36,10 @@ fuzz:
 bench:
 	@scripts/install-deps.sh bench
 	@scripts/run-bench.sh
+
+division-check:
+	@scripts/install-deps.sh test
+	@scripts/run-division-check.sh
 
 clean:
 	rm -rf build dist
