@@ -133,16 +133,21 @@ void expectPathMatchesTheReference(SimdPath path) {
 // Live values that a control thread changes while a kernel runs, in lockstep with the
 // kernel's readings: before each reading after the first, the control thread changes one
 // value or none and the reading waits for it. Each group must then be shaped with the
-// values as they were at its start, not with settings kept from before the change.
+// values as they were at its start, not with settings kept from before the change. With
+// more or fewer readings than `last`, neither side waits for the other any longer, and
+// the count of readings fails the test.
 struct ValuesFromAnotherThread {
+  explicit ValuesFromAnotherThread(int groups) : last(groups) {}
+  const int last;
   Relaxed<float> depth{0.5f}, mix{0.25f}, preAmp{0.75f}, type{0.5f};
   std::atomic<int> asked{0}, answered{0};
+  std::atomic<bool> finished{false};
   int readings = 0;
   std::vector<EffectValues> read;
 
   static void readValues(const void* self, fx_dsp::ShaperControls& values) {
     auto& me = *static_cast<ValuesFromAnotherThread*>(const_cast<void*>(self));
-    if (++me.readings > 1) {
+    if (++me.readings > 1 && me.readings <= me.last) {
       me.asked.store(me.readings, std::memory_order_release);
       while (me.answered.load(std::memory_order_acquire) != me.readings) std::this_thread::yield();
     }
@@ -151,12 +156,16 @@ struct ValuesFromAnotherThread {
     values = controlsOf(v);
   }
 
-  // The control thread's side, until `last` readings have been answered.
-  void control(int last, std::uint32_t seed) {
+  // The control thread's side, until `last` readings have been answered or the kernel has
+  // finished.
+  void control(std::uint32_t seed) {
     oracle_input::Draw draw(seed);
     Relaxed<float>* const values[] = {&depth, &mix, &preAmp, &type};
     for (int turn = 2; turn <= last; ++turn) {
-      while (asked.load(std::memory_order_acquire) != turn) std::this_thread::yield();
+      while (asked.load(std::memory_order_acquire) != turn) {
+        if (finished.load(std::memory_order_acquire)) return;
+        std::this_thread::yield();
+      }
       const std::uint32_t change = draw.next() % 5;
       if (change < 4) values[change]->store(draw.parameter());
       answered.store(turn, std::memory_order_release);
@@ -173,12 +182,13 @@ void expectChangesFromAnotherThreadFollowedFromTheNextGroup(SimdPath path) {
   constexpr int kGroups = kFrames / 16;
   const Stereo input = stereoSignal(kFrames, 31);
   for (std::uint32_t seed = 1; seed <= 4; ++seed) {
-    ValuesFromAnotherThread live;
+    ValuesFromAnotherThread live(kGroups);
     Stereo got(kFrames, 0.0f), expected(kFrames, 0.0f);
-    std::thread control(&ValuesFromAnotherThread::control, &live, kGroups, seed);
+    std::thread control(&ValuesFromAnotherThread::control, &live, seed);
     const float* in[] = {input.left.data(), input.right.data()};
     float* out[] = {got.left.data(), got.right.data()};
     kernels->replacing({&ValuesFromAnotherThread::readValues, &live}, in, out, kFrames);
+    live.finished.store(true, std::memory_order_release);
     control.join();
     ASSERT_EQ(live.read.size(), static_cast<std::size_t>(kGroups));
     for (std::size_t g = 0; g < live.read.size(); ++g) {
