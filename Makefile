@@ -8,10 +8,12 @@
 #   make bench  builds the processing benchmarks and prints their table
 #   make install-user   builds the Linux plug-ins and copies them into ~/.vst and ~/.lxvst
 #               (USER_VST_DIRS="..." names other folders) and any LV2 bundle into ~/.lv2
+#   make division-check  checks the wide kernels' quotient against the division for every
+#               numerator (make test checks a sample)
 RELEASE_PRESETS := linux-x86_64 windows-x86 windows-x64
 FUZZ_SECONDS ?= 300
 
-.PHONY: all dist demo test fuzz bench install-user clean
+.PHONY: all dist demo test fuzz bench install-user division-check clean
 
 all: dist
 
@@ -41,6 +43,10 @@ install-user:
 	@scripts/install-deps.sh demo
 	@cmake --preset linux-x86_64 -DFX_BUILD_TESTS=OFF --no-warn-unused-cli >/dev/null && cmake --build --preset linux-x86_64 -j2 >/dev/null
 	@scripts/install-user.sh dist/linux-x86_64
+
+division-check:
+	@scripts/install-deps.sh test
+	@scripts/run-division-check.sh
 
 clean:
 	rm -rf build dist

@@ -100,12 +100,12 @@ void pluginTwoReference(benchmark::State& state) {
 
 // A block kernel on its own, with the default program's values read at every group as
 // the effect reads its live ones.
-quorv1_01::GroupSettings pluginOneDefaults(const void*) {
-  return quorv1_01::groupSettings(kDepth, kMix, 2);
+void pluginOneDefaults(const void*, fx_dsp::ShaperControls& values) {
+  values = {kDepth, kMix, 0.0f, 2};
 }
 
-quorv1_02::GroupSettings pluginTwoDefaults(const void*) {
-  return quorv1_02::groupSettings(kPreAmp, kDepth, kMix, 2);
+void pluginTwoDefaults(const void*, fx_dsp::ShaperControls& values) {
+  values = {kDepth, kMix, kPreAmp, 2};
 }
 
 void pluginOneKernel(benchmark::State& state, fx_dsp::SimdPath path) {

@@ -10,13 +10,16 @@ else()
   add_compile_definitions(FX_SIMD_WIDE_PATHS=0)
 endif()
 
-# Flags of each wide kernel. GCC's AVX-512 switch also enables FMA; it is switched off
-# again so no fused multiply-add can appear (clang cannot keep AVX-512 without FMA, and
-# -ffp-contract=off keeps it from fusing there). The 64-bit Windows compiler cannot
+# Flags of each wide kernel. Both wide paths run only where the processor has FMA: their
+# quotient is written with explicit fused multiply-adds (dsp/simd_avx2.h), and
+# -ffp-contract=off keeps the compiler from fusing anything else. GCC's AVX-512 switch also
+# enables the 128- and 256-bit FMA instructions; they are switched off again there, since
+# that kernel writes its fused operations on 512-bit registers only (clang cannot keep
+# AVX-512 without FMA). The 64-bit Windows compiler cannot
 # align the stack to 32 bytes, so its assembler turns aligned vector moves (of spilled
 # registers) into unaligned ones, which are as fast on aligned data.
-set(FX_AVX2_FLAGS -mavx2)
-set(FX_AVX512_FLAGS -mavx512f)
+set(FX_AVX2_FLAGS -mavx2 -mfma)
+set(FX_AVX512_FLAGS -mavx512f -mavx512dq)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND FX_AVX512_FLAGS -mno-fma)
   # GCC 12's own AVX-512 conversion intrinsics start from a deliberately undefined

@@ -1,9 +1,9 @@
 // The group loop of every block kernel, written once over an effect's lanes and the lane
 // operations of simd_*.h, and compiled once per instruction set.
 //
-// `Effect` supplies `Settings`, its channel counts kInputs and kOutputs, and
-// `lanes<V, accumulate>(settings, inputs, outputs)`, which reads V::kWidth frames of every
-// input before it writes those of any output.
+// `Effect` supplies `Settings` and `settings(controls)`, its channel counts kInputs and
+// kOutputs, and `lanes<V, accumulate>(settings, inputs, outputs)`, which reads V::kWidth
+// frames of every input before it writes those of any output.
 #pragma once
 
 #include <cstdint>
@@ -44,26 +44,37 @@ void shapeGroup(const typename Effect::Settings& s, const float* const* in, floa
     for (int c = 0; c < outs; ++c) out[c][k + j] = y[c][j];
 }
 
-// Group after group, each with the parameter values read at its start.
+// Group after group, each with the parameter values read at its start. The settings are
+// worked out afresh for the first group of a call, and again only when a reading differs
+// from the one they came from.
 template <typename Effect, typename V, bool accumulate>
-void shapeBlock(const ParameterReader<typename Effect::Settings>& parameters,
-                const float* const* inputs, float* const* outputs, std::int32_t frames) {
+void shapeBlock(const ParameterReader& parameters, const float* const* inputs,
+                float* const* outputs, std::int32_t frames) {
   if (frames <= 0) return;
   const float* in[Effect::kInputs];
   float* out[Effect::kOutputs];
   for (int c = 0; c < Effect::kInputs; ++c) in[c] = inputs[c];
   for (int c = 0; c < Effect::kOutputs; ++c) out[c] = outputs[c];
-  for (std::int32_t left = frames; left > 0;) {
+  ShaperControls values, now;
+  parameters.read(parameters.owner, values);
+  typename Effect::Settings settings = Effect::settings(values);
+  for (std::int32_t left = frames;;) {
     const std::int32_t n = left < kGroupFrames ? left : kGroupFrames;
-    shapeGroup<Effect, V, accumulate>(parameters.read(parameters.owner), in, out, n);
+    shapeGroup<Effect, V, accumulate>(settings, in, out, n);
     for (auto& p : in) p += n;
     for (auto& p : out) p += n;
     left -= n;
+    if (left <= 0) return;
+    parameters.read(parameters.owner, now);
+    if (!sameControls(now, values)) {
+      values = now;
+      settings = Effect::settings(values);
+    }
   }
 }
 
 template <typename Effect, typename V>
-constexpr BlockKernels<typename Effect::Settings> kernelsFor() {
+constexpr BlockKernels kernelsFor() {
   return {&shapeBlock<Effect, V, false>, &shapeBlock<Effect, V, true>};
 }
 

@@ -16,8 +16,10 @@ const ProcessorFeatures& processorFeatures() {
     ProcessorFeatures f;
 #if FX_SIMD_WIDE_PATHS
     __builtin_cpu_init();
-    f.avx2 = __builtin_cpu_supports("avx2");
-    f.avx512 = __builtin_cpu_supports("avx512f");
+    // The wide kernels' quotient needs fused multiply-adds: AVX-512 includes them, AVX2
+    // does not, so a processor with AVX2 but no FMA takes the baseline.
+    f.avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    f.avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
 #endif
     return f;
   }();

@@ -5,7 +5,8 @@
 namespace fx_dsp {
 
 // Baseline is SSE2 (every x86-64 processor, and the 32-bit build's minimum); the wider
-// paths are built only for x86-64.
+// paths are built only for x86-64. Avx2 needs FMA beside AVX2, Avx512 the foundation and
+// the doubleword/quadword sets (every processor with AVX-512 but the Xeon Phi has both).
 enum class SimdPath { Baseline, Avx2, Avx512 };
 
 constexpr SimdPath kSimdPaths[] = {SimdPath::Baseline, SimdPath::Avx2, SimdPath::Avx512};

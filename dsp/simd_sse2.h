@@ -3,7 +3,8 @@
 // simd_avx512.h for the same operations on wider registers.
 //
 // Each operation is the IEEE double operation the per-sample code performs, lane by
-// lane: no reciprocals, no fused multiply-adds, conversions rounding as a cast does. The
+// lane: no reciprocals, no fused multiply-adds, conversions rounding as a cast does (the
+// wider paths' quotient is the one exception, and it gives the division's bits). The
 // limits keep the comparison semantics written beside them, NaN included.
 //
 // Include only from a source compiled for this instruction set. The unnamed namespace
@@ -38,6 +39,11 @@ struct Sse2 {
   static Doubles sub(Doubles a, Doubles b) { return _mm_sub_pd(a, b); }
   static Doubles mul(Doubles a, Doubles b) { return _mm_mul_pd(a, b); }
   static Doubles div(Doubles a, Doubles b) { return _mm_div_pd(a, b); }
+  // x / divisor. This path has no fused multiply-add, so it divides; `reciprocal` (1 /
+  // divisor) serves the paths that have one (simd_avx2.h).
+  static Doubles quotient(Doubles x, Doubles divisor, Doubles /*reciprocal*/) {
+    return div(x, divisor);
+  }
   // Clears the sign bit, as fabs does (NaN included).
   static Doubles abs(Doubles a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
 

@@ -82,7 +82,14 @@ float DescribedEffect::getVu() {
 }
 
 fx_dsp::ShaperControls DescribedEffect::controls() const {
-  return {depthIndex >= 0 ? live[depthIndex].load() : 0.0f,
-          mixIndex >= 0 ? live[mixIndex].load() : 0.0f,
-          preAmpIndex >= 0 ? live[preAmpIndex].load() : 0.0f, iType.load()};
+  fx_dsp::ShaperControls values;
+  readControls(values);
+  return values;
+}
+
+void DescribedEffect::readControls(fx_dsp::ShaperControls& values) const {
+  values.depth = depthIndex >= 0 ? live[depthIndex].load() : 0.0f;
+  values.mix = mixIndex >= 0 ? live[mixIndex].load() : 0.0f;
+  values.preAmp = preAmpIndex >= 0 ? live[preAmpIndex].load() : 0.0f;
+  values.curve = iType.load();
 }

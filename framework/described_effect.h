@@ -44,8 +44,10 @@ class DescribedEffect : public AudioEffect {
   void getParameterName(std::int32_t index, char* text) override;
   float getVu() override;
 
-  // The live values as the shaper uses them. Any thread, the audio thread included.
+  // The live values as the shaper uses them. Any thread, the audio thread included; no
+  // allocation. The second form fills the caller's record (the block kernels' way).
   fx_dsp::ShaperControls controls() const;
+  void readControls(fx_dsp::ShaperControls& values) const;
 
  private:
   const PluginDescription& description;
@@ -90,8 +92,9 @@ class ShapingEffect : public DescribedEffect {
   // The parameters are read once per group of up to fx_dsp::kGroupFrames frames: a relaxed
   // load may return a value from a moment before anyway, so no host can tell this from
   // reading them for every frame, and a change made during a long block is still heard
-  // within a group. The first group of each call reads them afresh.
-  static typename Dsp::Settings readParameters(const void* self) {
-    return Dsp::settings(static_cast<const ShapingEffect*>(self)->controls());
+  // within a group. The first group of each call reads them afresh. Audio thread; no
+  // allocation.
+  static void readParameters(const void* self, fx_dsp::ShaperControls& values) {
+    static_cast<const ShapingEffect*>(self)->readControls(values);
   }
 };

@@ -50,8 +50,8 @@ class Plugin {
   const float* inputs[kInputs] = {};
   float* outputs[kOutputs] = {};
   const float* controls[kControls] = {};
-  // The settings of the current run, read by the kernel at every group.
-  typename Dsp::Settings settings{};
+  // The control values of the current run, read by the kernel at every group.
+  fx_dsp::ShaperControls values{};
 
   // Host thread; allocates the instance. Any sample rate; no feature needed.
   static LV2_Handle instantiate(const LV2_Descriptor*, double, const char*,
@@ -83,8 +83,9 @@ class Plugin {
     return port ? *port : portRange(D.parameters[index]).defaultValue;
   }
 
-  static typename Dsp::Settings readSettings(const void* self) {
-    return static_cast<const Plugin*>(self)->settings;
+  // Audio thread; no allocation.
+  static void readValues(const void* self, fx_dsp::ShaperControls& values) {
+    values = static_cast<const Plugin*>(self)->values;
   }
 
   // Audio thread: reads the control ports once at its start, then runs the block kernel.
@@ -96,12 +97,10 @@ class Plugin {
     for (float* out : p.outputs)
       if (!out) return;
     const int type = parameterIndex(D, ParameterRole::Type);
-    const fx_dsp::ShaperControls c = {
-        p.control(parameterIndex(D, ParameterRole::Depth)),
-        p.control(parameterIndex(D, ParameterRole::Mix)),
-        p.control(parameterIndex(D, ParameterRole::PreAmp)),
-        type < 0 ? 0 : curveOfPort(p.control(type))};
-    p.settings = Dsp::settings(c);
+    p.values = {p.control(parameterIndex(D, ParameterRole::Depth)),
+                p.control(parameterIndex(D, ParameterRole::Mix)),
+                p.control(parameterIndex(D, ParameterRole::PreAmp)),
+                type < 0 ? 0 : curveOfPort(p.control(type))};
     const float* in[kInputs];
     float* out[kOutputs];
     for (std::uint32_t k = 0; k < kInputs; ++k) in[k] = p.inputs[k];
@@ -110,7 +109,7 @@ class Plugin {
     constexpr std::uint32_t kMostFrames = 1u << 30;
     while (frames > 0) {
       const std::uint32_t n = frames < kMostFrames ? frames : kMostFrames;
-      p.kernels->replacing({&readSettings, &p}, in, out, static_cast<std::int32_t>(n));
+      p.kernels->replacing({&readValues, &p}, in, out, static_cast<std::int32_t>(n));
       for (auto& ptr : in) ptr += n;
       for (auto& ptr : out) ptr += n;
       frames -= n;

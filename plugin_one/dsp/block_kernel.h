@@ -15,6 +15,7 @@ struct GroupSettings {
   const GainSegment* segments;  // the curve row's interpolation segments
   double scale;                 // 511 * depth: position = |scale * x|
   double reference;             // the gain at the reference position, which divides the sample
+  double reciprocal;            // 1 / reference, correctly rounded
   double wet;                   // 1 - mix
   double dry;                   // mix
 };
@@ -22,9 +23,9 @@ struct GroupSettings {
 // Audio thread; no allocation. Any parameter values, however far out of range.
 GroupSettings groupSettings(float depth, float mix, std::int32_t curve);
 
-using ParameterReader = fx_dsp::ParameterReader<GroupSettings>;
-using BlockKernel = fx_dsp::BlockKernel<GroupSettings>;
-using BlockKernels = fx_dsp::BlockKernels<GroupSettings>;
+using ParameterReader = fx_dsp::ParameterReader;
+using BlockKernel = fx_dsp::BlockKernel;
+using BlockKernels = fx_dsp::BlockKernels;
 
 // The effect's DSP as every format uses it: one input, two outputs.
 struct EffectDsp {

@@ -3,7 +3,8 @@
 // set from sources generated at build time.
 //
 // Each lane gets the bits the per-sample computation gives, from the same IEEE double
-// operations in the same order: x / reference stays a division, the blend is
+// operations in the same order: x / reference is the IEEE quotient (a division, or on the
+// paths with FMA the reciprocal's product corrected to the same bits), the blend is
 // (1 - mix) * shaped + mix * x. The answers to hostile input come out the same too, some
 // by a shorter route:
 // - infinite samples are limited to the largest finite floats, and a NaN sample is left
@@ -30,7 +31,7 @@ void shapeLanes(const GroupSettings& s, const float* in, float* out0, float* out
   D start, rise;
   V::gatherSegments(s.segments, i, start, rise);
   const D gain = V::add(start, V::mul(fraction, rise));
-  const D shaped = V::mul(V::div(x, V::all(s.reference)), gain);
+  const D shaped = V::mul(V::quotient(x, V::all(s.reference), V::all(s.reciprocal)), gain);
 
   D y = V::add(V::mul(V::all(s.wet), shaped), V::mul(V::all(s.dry), x));
   y = V::clip(y);

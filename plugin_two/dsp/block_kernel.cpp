@@ -6,10 +6,12 @@ namespace quorv1_02 {
 
 GroupSettings groupSettings(float preAmp, float depth, float mix, std::int32_t curve) {
   const FuzzTable& table = fuzzTable();
+  const double reference = 2.0 * table.row(curve)[referenceIndex(depth)];
   return {table.rowSegments(curve),
           preAmp + 1.0,
           511.0 * depth,
-          table.row(curve)[referenceIndex(depth)],
+          reference,
+          1.0 / reference,
           1.0 - mix,
           static_cast<double>(mix)};
 }

@@ -15,7 +15,12 @@ struct GroupSettings {
   const GainSegment* segments;  // the curve row's interpolation segments
   double preGain;               // 1 + preAmp, applied in front of the shaper
   double scale;                 // 511 * depth: position = |scale * amplified sample|
-  double reference;             // the gain at the reference position, which divides the sample
+  // Twice the gain at the reference position, which divides the sample: the shaper's
+  // halving done by the division. Every quotient lies far inside the normal range (above
+  // 2^-151), where halving the divisor halves the rounded quotient, and the product with
+  // the gain after it, exactly: the bits are those of ((x / gain) * g) * 0.5.
+  double reference;
+  double reciprocal;            // 1 / reference, correctly rounded
   double wet;                   // 1 - mix
   double dry;                   // mix
 };
@@ -23,9 +28,9 @@ struct GroupSettings {
 // Audio thread; no allocation. Any parameter values, however far out of range.
 GroupSettings groupSettings(float preAmp, float depth, float mix, std::int32_t curve);
 
-using ParameterReader = fx_dsp::ParameterReader<GroupSettings>;
-using BlockKernel = fx_dsp::BlockKernel<GroupSettings>;
-using BlockKernels = fx_dsp::BlockKernels<GroupSettings>;
+using ParameterReader = fx_dsp::ParameterReader;
+using BlockKernel = fx_dsp::BlockKernel;
+using BlockKernels = fx_dsp::BlockKernels;
 
 // The effect's DSP as every format uses it: two inputs, two outputs, channel by channel.
 struct EffectDsp {

@@ -3,7 +3,8 @@
 // set from sources generated at build time.
 //
 // Each lane gets the bits the per-sample computation gives, from the same IEEE double
-// operations in the same order: x / reference stays a division, the blend is
+// operations in the same order: x / reference is the IEEE quotient (a division, or on the
+// paths with FMA the reciprocal's product corrected to the same bits), the blend is
 // (1 - mix) * shaped + mix * x, the amplified sample is rounded to a float as a cast does.
 // The answers to hostile input come out the same too, some by a shorter route:
 // - infinite samples are limited to the largest finite floats, and a NaN sample is left
@@ -19,9 +20,11 @@
 
 namespace quorv1_02 {
 
-// One channel's samples of a vector's worth of frames, ready to store.
+// One channel's samples of a vector's worth of frames, ready to store. Inlined into the
+// frame loop, so that the settings stay in registers across both channels.
 template <typename V>
-typename V::Doubles shapeLanes(const GroupSettings& s, typename V::Doubles input) {
+[[gnu::always_inline]] inline typename V::Doubles shapeLanes(const GroupSettings& s,
+                                                           typename V::Doubles input) {
   using D = typename V::Doubles;
   const D x = V::atLeast(V::atMost(input, V::all(FLT_MAX)), V::all(-FLT_MAX));
   const D amplified = V::atLeast(V::atMost(V::mul(V::all(s.preGain), x), V::all(FLT_MAX)),
@@ -36,7 +39,8 @@ typename V::Doubles shapeLanes(const GroupSettings& s, typename V::Doubles input
   D start, rise;
   V::gatherSegments(s.segments, i, start, rise);
   const D gain = V::add(start, V::mul(fraction, rise));
-  const D shaped = V::mul(V::mul(V::div(a, V::all(s.reference)), gain), V::all(0.5));
+  // The halving is in the divisor (GroupSettings::reference).
+  const D shaped = V::mul(V::quotient(a, V::all(s.reference), V::all(s.reciprocal)), gain);
 
   const D y = V::add(V::mul(V::all(s.wet), shaped), V::mul(V::all(s.dry), x));
   return V::clip(y);

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "allocation_counter.h"
 #include "effect_traits.h"
 #include "oracle_input.h"
 #include "parameter_text.h"
+#include "relaxed.h"
 #include "runnable_paths.h"
 
 namespace {
@@ -21,7 +24,9 @@ using fx_dsp::SimdPath;
 using oracle_input::exact;
 using oracle_input::firstDifference;
 
-constexpr auto kGroup = static_cast<std::size_t>(fx_dsp::kGroupFrames);
+// The group size the README promises, written out: the parameters are read afresh at
+// least every 16 frames.
+constexpr std::size_t kGroup = 16;
 
 // Two channels of a block; an effect with one input reads the first only.
 struct Stereo {
@@ -53,17 +58,26 @@ const typename T::Reference& oracle() {
   return instance;
 }
 
-// Hands a kernel a fresh parameter set at every group, and keeps them.
+fx_dsp::ShaperControls controlsOf(const EffectValues& v) {
+  return {v.depth, v.mix, v.preAmp, curveNumber(v.type)};
+}
+
+// Hands a kernel the parameters of every group, and keeps them: a fresh set for the first
+// group, then for each further one the same set again or one value changed, so that
+// settings kept from an earlier group would show.
 template <typename T>
 struct ChangingParameters {
   oracle_input::Draw draw{4};
   std::vector<EffectValues> given;
 
-  static typename T::Dsp::Settings read(const void* self) {
+  static void read(const void* self, fx_dsp::ShaperControls& values) {
     auto& me = *static_cast<ChangingParameters*>(const_cast<void*>(self));
-    const EffectValues v = drawValues(me.draw);
+    EffectValues v = me.given.empty() ? drawValues(me.draw) : me.given.back();
+    float* const fields[] = {&v.depth, &v.mix, &v.preAmp, &v.type};
+    const std::uint32_t change = me.draw.next() % 6;
+    if (change < 4) *fields[change] = me.draw.parameter();
     me.given.push_back(v);
-    return T::Dsp::settings({v.depth, v.mix, v.preAmp, curveNumber(v.type)});
+    values = controlsOf(v);
   }
 };
 
@@ -76,7 +90,7 @@ void runKernel(Kernel kernel, ChangingParameters<T>& parameters, const float* in
 }
 
 // Each kernel over two signals, cut into blocks of any length that go alternately through
-// the replacing and the accumulating kernel. The parameters change at every group: each
+// the replacing and the accumulating kernel. The parameters may change at any group: each
 // group of up to 16 frames must match the reference with the values read at its start.
 template <typename T>
 void expectPathMatchesTheReference(SimdPath path) {
@@ -116,6 +130,78 @@ void expectPathMatchesTheReference(SimdPath path) {
   }
 }
 
+// Live values that a control thread changes while a kernel runs, in lockstep with the
+// kernel's readings: before each reading after the first, the control thread changes one
+// value or none and the reading waits for it. Each group must then be shaped with the
+// values as they were at its start, not with settings kept from before the change. With
+// more or fewer readings than `last`, neither side waits for the other any longer, and
+// the count of readings fails the test.
+struct ValuesFromAnotherThread {
+  explicit ValuesFromAnotherThread(int groups) : last(groups) {}
+  const int last;
+  Relaxed<float> depth{0.5f}, mix{0.25f}, preAmp{0.75f}, type{0.5f};
+  std::atomic<int> asked{0}, answered{0};
+  std::atomic<bool> finished{false};
+  int readings = 0;
+  std::vector<EffectValues> read;
+
+  static void readValues(const void* self, fx_dsp::ShaperControls& values) {
+    auto& me = *static_cast<ValuesFromAnotherThread*>(const_cast<void*>(self));
+    if (++me.readings > 1 && me.readings <= me.last) {
+      me.asked.store(me.readings, std::memory_order_release);
+      while (me.answered.load(std::memory_order_acquire) != me.readings) std::this_thread::yield();
+    }
+    const EffectValues v{me.depth.load(), me.mix.load(), me.preAmp.load(), me.type.load()};
+    me.read.push_back(v);
+    values = controlsOf(v);
+  }
+
+  // The control thread's side, until `last` readings have been answered or the kernel has
+  // finished.
+  void control(std::uint32_t seed) {
+    oracle_input::Draw draw(seed);
+    Relaxed<float>* const values[] = {&depth, &mix, &preAmp, &type};
+    for (int turn = 2; turn <= last; ++turn) {
+      while (asked.load(std::memory_order_acquire) != turn) {
+        if (finished.load(std::memory_order_acquire)) return;
+        std::this_thread::yield();
+      }
+      const std::uint32_t change = draw.next() % 5;
+      if (change < 4) values[change]->store(draw.parameter());
+      answered.store(turn, std::memory_order_release);
+    }
+  }
+};
+
+template <typename T>
+void expectChangesFromAnotherThreadFollowedFromTheNextGroup(SimdPath path) {
+  const auto* kernels = T::Dsp::blockKernelsFor(path);
+  ASSERT_NE(kernels, nullptr);
+  T::Dsp::prepare();
+  constexpr std::int32_t kFrames = 2048;
+  constexpr int kGroups = kFrames / 16;
+  const Stereo input = stereoSignal(kFrames, 31);
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    ValuesFromAnotherThread live(kGroups);
+    Stereo got(kFrames, 0.0f), expected(kFrames, 0.0f);
+    std::thread control(&ValuesFromAnotherThread::control, &live, seed);
+    const float* in[] = {input.left.data(), input.right.data()};
+    float* out[] = {got.left.data(), got.right.data()};
+    kernels->replacing({&ValuesFromAnotherThread::readValues, &live}, in, out, kFrames);
+    live.finished.store(true, std::memory_order_release);
+    control.join();
+    ASSERT_EQ(live.read.size(), static_cast<std::size_t>(kGroups));
+    for (std::size_t g = 0; g < live.read.size(); ++g) {
+      const std::size_t from = g * 16;
+      const float* x[] = {&input.left[from], &input.right[from]};
+      float* want[] = {&expected.left[from], &expected.right[from]};
+      T::reference(oracle<T>(), false, x, want, 16, live.read[g]);
+      ASSERT_EQ(firstDifference(input.at(from), got.at(from), expected.at(from), 16), "")
+          << "group " << g << ", " << describe(live.read[g]) << ", seed " << seed;
+    }
+  }
+}
+
 // Empty and negative blocks read no parameters and touch no sample.
 template <typename T>
 void expectEmptyBlocksTouchNothing(SimdPath path) {
@@ -133,7 +219,8 @@ void expectEmptyBlocksTouchNothing(SimdPath path) {
 }
 
 // The effect's entries, as a host calls them: blocks of any length, with the parameters
-// changed between calls, separate buffers or the outputs as inputs in either pairing.
+// changed between calls from another thread, separate buffers or the outputs as inputs in
+// either pairing.
 // Each change is exact from the next call's first frame.
 template <typename T>
 void expectEntriesMatchTheReference() {
@@ -146,7 +233,8 @@ void expectEntriesMatchTheReference() {
 
   for (std::size_t at = 0; at < frames;) {
     const EffectValues v = drawValues(draw);
-    setValues<T>(fx, v);
+    // Set from another thread, as a host's interface thread does.
+    std::thread([&] { setValues<T>(fx, v); }).join();
     const std::int32_t n =
         std::min<std::int32_t>(draw.count(700), static_cast<std::int32_t>(frames - at));
     const bool accumulate = draw.next() % 2 == 0;
@@ -219,6 +307,13 @@ TEST_P(Kernel, MatchesTheReferenceBitForBit) {
     expectPathMatchesTheReference<PluginTwoTraits>(GetParam().path);
 }
 
+TEST_P(Kernel, FollowsChangesFromAnotherThreadFromTheNextGroup) {
+  if (one())
+    expectChangesFromAnotherThreadFollowedFromTheNextGroup<PluginOneTraits>(GetParam().path);
+  else
+    expectChangesFromAnotherThreadFollowedFromTheNextGroup<PluginTwoTraits>(GetParam().path);
+}
+
 TEST_P(Kernel, EmptyBlocksTouchNothing) {
   if (one())
     expectEmptyBlocksTouchNothing<PluginOneTraits>(GetParam().path);
@@ -231,6 +326,8 @@ INSTANTIATE_TEST_SUITE_P(EveryEffectAndPathThatRunsHere, Kernel, testing::Values
                            return std::string(c.param.effect) + "_" +
                                   fx_dsp::simdPathName(c.param.path);
                          });
+testing::Environment* const kPathReport =
+    testing::AddGlobalTestEnvironment(new PathReport("both effects' block kernels"));
 
 template <typename T>
 class EffectProcessing : public testing::Test {};
