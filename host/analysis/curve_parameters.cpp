@@ -12,12 +12,6 @@ std::string lowered(std::string text) {
   return text;
 }
 
-// A choice's label: its display text without trailing blanks, and a word for a blank one.
-std::string choiceLabel(const std::string& display) {
-  const std::string label = trimTrailingBlanks(display);
-  return label.empty() ? "(blank)" : label;
-}
-
 }  // namespace
 
 CurveParameters findCurveParameters(const EffectInstance& fx) {

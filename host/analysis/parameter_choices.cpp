@@ -12,6 +12,11 @@ constexpr int kSweepSteps = 200;
 
 }  // namespace
 
+std::string choiceLabel(const std::string& display) {
+  const std::string label = trimTrailingBlanks(display);
+  return label.empty() ? "(blank)" : label;
+}
+
 std::vector<CurveChoice> findParameterChoices(const EffectInstance& fx, std::int32_t index, double budgetSeconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(budgetSeconds);
   const float original = fx.get(index);
@@ -37,9 +42,10 @@ std::vector<CurveChoice> findParameterChoices(const EffectInstance& fx, std::int
   if (runs.size() < 2 || runs.size() > kMostChoices) return choices;
   for (const Run& r : runs) {
     // Each text must own one stretch: a text that comes back is a continuous value.
+    const std::string label = choiceLabel(r.label);
     for (const CurveChoice& c : choices)
-      if (c.label == r.label) return {};
-    choices.push_back({r.label.empty() ? "(blank)" : r.label, (r.first + r.last) / 2.0f});
+      if (c.label == label) return {};
+    choices.push_back({label, (r.first + r.last) / 2.0f});
   }
   return choices;
 }

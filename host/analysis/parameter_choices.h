@@ -14,6 +14,9 @@ struct CurveChoice {
   float value;        // a parameter value in the middle of the range that shows it
 };
 
+// A choice's label: its display text without trailing blanks, and a word for a blank one.
+std::string choiceLabel(const std::string& display);
+
 // Sweeps the parameter over 0..1 and sets it back to the value it read before. Empty when
 // the texts are continuous (more than a few, or one that comes back), and when the sweep
 // takes longer than `budgetSeconds` (when above 0): some effects do heavy work on every
