@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "effect_instance.h"
 #include "host_callback.h"
@@ -37,6 +38,21 @@ Audio readAudio(const std::string& path) {
   EXPECT_EQ(sf_readf_float(file, audio.samples.data(), info.frames), info.frames);
   sf_close(file);
   return audio;
+}
+
+::testing::AssertionResult sameAudio(const std::string& pathA, const std::string& pathB) {
+  const Audio a = readAudio(pathA), b = readAudio(pathB);
+  if (a.format != b.format || a.channels != b.channels || a.rate != b.rate)
+    return ::testing::AssertionFailure() << "format " << std::hex << a.format << " / " << b.format << std::dec
+                                         << ", channels " << a.channels << " / " << b.channels << ", rate " << a.rate
+                                         << " / " << b.rate;
+  if (a.samples.size() != b.samples.size())
+    return ::testing::AssertionFailure() << a.frames() << " frames against " << b.frames();
+  for (std::size_t i = 0; i < a.samples.size(); ++i)
+    if (std::memcmp(&a.samples[i], &b.samples[i], sizeof(float)) != 0)
+      return ::testing::AssertionFailure() << "sample " << i << " (interleaved) is " << a.samples[i] << " against "
+                                           << b.samples[i];
+  return ::testing::AssertionSuccess();
 }
 
 std::vector<float> testSignal(std::size_t frames, int channels) {

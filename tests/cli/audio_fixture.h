@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 class EffectInstance;
 
 struct Audio {
@@ -20,6 +22,11 @@ struct Audio {
 void writeAudio(const std::string& path, int format, int channels, const std::vector<float>& interleaved,
                 int rate = 44100);
 Audio readAudio(const std::string& path);
+
+// Whether two files hold the same audio: format, channels, rate and every sample's bits.
+// Two renders are compared this way rather than byte for byte, because a float WAV file
+// carries the second it was written in its peak chunk.
+::testing::AssertionResult sameAudio(const std::string& pathA, const std::string& pathB);
 
 // A deterministic signal of a few partials whose level rises past full scale (up to 1.4),
 // different in each channel.

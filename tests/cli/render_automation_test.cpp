@@ -15,11 +15,6 @@ namespace {
 
 using RenderAutomationTest = CliTest;
 
-std::string readBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // DEPTH (parameter 0) from 0.125 up to 0.875 over frames 0..640, down to 0.375 at frame
 // 1280, then held: straight lines, written out here on their own.
 float depthAt(std::size_t frame) {
@@ -71,7 +66,7 @@ TEST_F(RenderAutomationTest, SecondsAndFramesNameTheSameMoments) {
         runFxhost({"render", cli_options::pluginOne(), path("in.wav"), path(c.output), "-q", "--automate", c.automate});
     ASSERT_EQ(run.status, 0) << run.err;
   }
-  EXPECT_EQ(readBytes(path("s.wav")), readBytes(path("f.wav")));
+  EXPECT_TRUE(sameAudio(path("s.wav"), path("f.wav")));
 }
 
 TEST_F(RenderAutomationTest, RefusalsLeaveNothingBehind) {

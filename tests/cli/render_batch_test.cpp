@@ -54,7 +54,7 @@ TEST_F(RenderBatchTest, EachInputIsRenderedAsAlone) {
     const RunResult alone = runFxhost({"render", cli_options::pluginTwo(), path(std::string("in/") + name),
                                        path(std::string("alone-") + name), "-q", "--set", "DEPTH=0.7"});
     ASSERT_EQ(alone.status, 0) << alone.err;
-    EXPECT_EQ(readBytes(path(std::string("out/") + name)), readBytes(path(std::string("alone-") + name)));
+    EXPECT_TRUE(sameAudio(path(std::string("out/") + name), path(std::string("alone-") + name)));
   }
 }
 

@@ -14,11 +14,6 @@ namespace {
 
 using RenderChainTest = CliTest;
 
-std::string readBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 struct ChainCase {
   const char* name;
   int channels;                            // of the input file
@@ -27,7 +22,7 @@ struct ChainCase {
   const char* block;
 };
 
-TEST_F(RenderChainTest, TwoPluginsInAChainGiveTheBytesOfTwoRendersOneAfterTheOther) {
+TEST_F(RenderChainTest, TwoPluginsInAChainGiveWhatTwoRendersOneAfterTheOtherGive) {
   const ChainCase cases[] = {
       {"one then two, programs and settings of their own", 1, false, true,
        {"--program", "3", "--set", "DEPTH=0.8", "--set", "Type=0"},
@@ -59,7 +54,7 @@ TEST_F(RenderChainTest, TwoPluginsInAChainGiveTheBytesOfTwoRendersOneAfterTheOth
       const RunResult run = runFxhost(args);
       ASSERT_EQ(run.status, 0) << run.err;
     }
-    EXPECT_EQ(readBytes(path("chain.wav")), readBytes(path("two-runs.wav")));
+    EXPECT_TRUE(sameAudio(path("chain.wav"), path("two-runs.wav")));
     std::ifstream file(path("summary.json"));
     const nlohmann::json summary = nlohmann::json::parse(file);
     ASSERT_EQ(summary["chain"].size(), 2u);
